@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace quorvane {
+
+// Asks how many hours a day the device is used until the reply is a whole
+// number from 1 to 24, and returns it.
+std::int32_t ask_hours(std::string_view device_name);
+
+// A decimal 32-bit signed integer: one optional sign, then ASCII digits only.
+std::optional<std::int32_t> parse_decimal_int32(std::string_view text);
+
+}  // namespace quorvane

@@ -1,0 +1,94 @@
+#include "console/console_out.h"
+
+#include <algorithm>
+#include <span>
+
+#include "console/platform.h"
+
+namespace quorvane {
+namespace {
+
+constexpr std::string_view kWriteZeroMessage = "failed to write whole buffer";
+
+// Hands all of `text` to the system, continuing short writes, and says how
+// much of it was passed before any failure. A step that moves nothing would
+// repeat forever, so it is a failure of its own.
+platform::Transfer transfer_all(std::string_view text) {
+  std::size_t passed = 0;
+  while (passed < text.size()) {
+    const auto rest = text.substr(passed);
+    const auto step = platform::write_standard_output(std::span{rest.data(), rest.size()});
+    if (step.error) {
+      return {passed, step.error};
+    }
+    if (step.count == 0) {
+      return {passed, ConsoleError::fixed(ErrorCategory::WriteZero, kWriteZeroMessage)};
+    }
+    passed += std::min(step.count, rest.size());
+  }
+  return {passed, std::nullopt};
+}
+
+}  // namespace
+
+std::optional<ConsoleError> ConsoleOut::write(std::string_view text) {
+  const auto last_newline = text.rfind('\n');
+  if (last_newline == std::string_view::npos) {
+    if (held_ > 0 && buffer_[held_ - 1] == '\n') {
+      if (auto error = flush_held()) {
+        return error;
+      }
+    }
+    return write_buffered(text);
+  }
+
+  const auto lines = text.substr(0, last_newline + 1);
+  const auto tail = text.substr(last_newline + 1);
+  if (held_ == 0) {
+    if (auto error = transfer_all(lines).error) {
+      return error;
+    }
+  } else {
+    // Held text goes out together with the lines that complete it.
+    if (auto error = write_buffered(lines)) {
+      return error;
+    }
+    if (auto error = flush_held()) {
+      return error;
+    }
+  }
+  return write_buffered(tail);
+}
+
+std::optional<ConsoleError> ConsoleOut::flush() { return flush_held(); }
+
+std::optional<ConsoleError> ConsoleOut::write_buffered(std::string_view text) {
+  if (text.size() > kCapacity - held_) {
+    if (auto error = flush_held()) {
+      return error;
+    }
+  }
+  if (text.size() >= kCapacity) {
+    return transfer_all(text).error;
+  }
+  std::copy(text.begin(), text.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(held_));
+  held_ += text.size();
+  return std::nullopt;
+}
+
+// Whatever part of the held text was accepted leaves the buffer, even when a
+// later step fails, so that nothing is passed to the system twice.
+std::optional<ConsoleError> ConsoleOut::flush_held() {
+  const auto [passed, error] = transfer_all(held());
+  std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(passed),
+            buffer_.begin() + static_cast<std::ptrdiff_t>(held_), buffer_.begin());
+  held_ -= passed;
+  return error;
+}
+
+ConsoleOut& standard_output() {
+  static ConsoleOut writer;
+  return writer;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,67 @@
+#include "main/assessment.h"
+
+#include <cstdint>
+#include <string>
+
+#include "answers/ask_hours.h"
+#include "answers/match_yes_no.h"
+#include "answers/read_answer_line.h"
+#include "console/print_message.h"
+#include "main/device_catalogue.h"
+#include "report/report.h"
+
+namespace quorvane {
+namespace {
+
+constexpr std::string_view kWelcome =
+    "Welcome to Quorvane. Your personalized carbon footprint detector.\n\n";
+constexpr std::string_view kIntroduction =
+    "Input your device usage data and I will not only calculate the carbon footprints,\n"
+    "but also recommend how you can reduce your carbon emissions to save our planet and make "
+    "our world a better place.\n\n";
+constexpr std::string_view kNameQuestion = "Please tell me your name:\n";
+constexpr std::string_view kNameFailure = "I was unable to get your name.";
+constexpr SourceLocation kNameReadLocation{"src/main", 40, 42};
+constexpr SourceLocation kDeviceReadLocation{"src/main", 49, 47};
+
+// Asks whether the device is used, again and again until the reply is a
+// yes or a no, and returns the hours a day it is used (0 when it is not).
+std::int32_t ask_device_hours(std::string_view device_name) {
+  std::string reply_buffer;
+  for (;;) {
+    print_message("\nDo you use a ", device_name, "? (Y/N)\n");
+    reply_buffer.clear();
+    const auto reply = read_required_answer_line(reply_buffer, kUserInputFailure, kDeviceReadLocation);
+    switch (match_yes_no(reply)) {
+      case AnswerKind::Yes: return ask_hours(device_name);
+      case AnswerKind::No: return 0;
+      case AnswerKind::Invalid: print_message(kInvalidInputMessage); break;
+    }
+  }
+}
+
+}  // namespace
+
+void run_assessment() {
+  float hourly_total = 0.0F;
+  std::int32_t smartphone_hours = 0;
+
+  print_message(kWelcome);
+  print_message(kIntroduction);
+  print_message(kNameQuestion);
+  std::string name_buffer;
+  const std::string_view name = read_required_answer_line(name_buffer, kNameFailure, kNameReadLocation);
+
+  for (std::size_t position = 0; position < DeviceCatalogue::kSize; ++position) {
+    const DeviceEntry device = device_entry(position);
+    const std::int32_t hours = ask_device_hours(device.device_name);
+    if (device.device_name == kSmartphone) {
+      smartphone_hours = hours;
+    }
+    hourly_total = add_share(hourly_total, hours, device.factor);
+  }
+
+  print_report(name, hourly_total, smartphone_hours);
+}
+
+}  // namespace quorvane

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace quorvane {
+
+// The devices asked about, in the order of the questions and of the sum,
+// with their emission factors in gCO2e per hour of use. Only 28.0 is exact
+// in binary32; the others are the nearest binary32 values.
+struct DeviceCatalogue {
+  static constexpr std::size_t kSize = 4;
+  static constexpr std::array<std::string_view, kSize> device_names = {
+      "Laptop", "Smartphone", "Earphone, Airpod or Headset", "Wifi"};
+  static constexpr std::array<float, kSize> factors = {28.0F, 5.32F, 1.68F, 5.6F};
+};
+
+// One row of the catalogue.
+struct DeviceEntry {
+  std::string_view device_name;
+  float factor;
+};
+
+constexpr DeviceEntry device_entry(std::size_t position) {
+  return {DeviceCatalogue::device_names[position], DeviceCatalogue::factors[position]};
+}
+
+inline constexpr std::string_view kSmartphone = "Smartphone";
+
+// The hourly total grows by one device's share, in binary32: the product
+// is rounded before it is added, and the sum is rounded again.
+constexpr float add_share(float hourly_total, std::int32_t hours, float factor) {
+  const float share = static_cast<float>(hours) * factor;
+  return hourly_total + share;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,123 @@
+#include "support/fake_platform.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+#include <gtest/gtest.h>
+
+#include "answers/stdin_reader.h"
+#include "console/console_out.h"
+#include "console/failure.h"
+#include "main/main_loop.h"
+
+namespace quorvane {
+namespace testing {
+
+std::string FakePlatform::standard_output() const {
+  return std::accumulate(transfers.begin(), transfers.end(), std::string());
+}
+
+FakePlatform& fake_platform() {
+  static FakePlatform fake;
+  return fake;
+}
+
+FakePlatform& reset_fake_platform() {
+  FakePlatform& fake = fake_platform();
+  fake = FakePlatform{};
+  // Whatever a run left behind goes to the fresh recorder and is dropped.
+  static_cast<void>(quorvane::standard_output().flush());
+  std::string rest;
+  while (standard_input().append_line(rest).appended > 0) {
+  }
+  fake = FakePlatform{};
+  return fake;
+}
+
+std::optional<int> exit_status_of(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const ProcessExit& exit) {
+    return exit.status;
+  } catch (const ProcessFailFast&) {
+    return std::nullopt;
+  }
+  ADD_FAILURE_AT(__FILE__, __LINE__);
+  return std::nullopt;
+}
+
+ProgramRun run_program(std::string input, const std::function<void(FakePlatform&)>& prepare) {
+  FakePlatform& fake = reset_fake_platform();
+  fake.input = std::move(input);
+  if (prepare) {
+    prepare(fake);
+  }
+  ProgramRun run;
+  try {
+    run_main_loop();
+    end_process(kExitSuccess);
+  } catch (const ProcessExit& exit) {
+    run.exit_status = exit.status;
+  } catch (const ProcessFailFast&) {
+  }
+  run.output = fake.standard_output();
+  run.transfers = fake.transfers;
+  run.error_output = fake.standard_error;
+  run.pauses = fake.pauses;
+  return run;
+}
+
+}  // namespace testing
+
+namespace platform {
+
+using testing::fake_platform;
+
+Transfer read_standard_input(std::span<char> block) {
+  auto& fake = fake_platform();
+  const std::size_t left = fake.input.size() - fake.input_position;
+  if (left == 0 && fake.read_error_at_end) {
+    return {0, fake.read_error_at_end};
+  }
+  const std::size_t count = std::min({left, block.size(), fake.read_block_limit});
+  std::memcpy(block.data(), fake.input.data() + fake.input_position, count);
+  fake.input_position += count;
+  return {count, std::nullopt};
+}
+
+Transfer write_standard_output(std::span<const char> bytes) {
+  auto& fake = fake_platform();
+  if (fake.write_override) {
+    return fake.write_override(bytes);
+  }
+  fake.transfers.emplace_back(bytes.data(), bytes.size());
+  return {bytes.size(), std::nullopt};
+}
+
+void write_standard_error(std::string_view text) { fake_platform().standard_error.append(text); }
+
+void write_backtrace() { ++fake_platform().backtraces_written; }
+
+void pause_for_seconds(int seconds) { fake_platform().pauses.push_back(seconds); }
+
+std::optional<std::string_view> environment_variable(const char* name) {
+  auto& fake = fake_platform();
+  if (std::string_view(name) == "QUORVANE_BACKTRACE" && fake.backtrace_variable) {
+    return *fake.backtrace_variable;
+  }
+  return std::nullopt;
+}
+
+std::string system_error_text(std::int32_t code) { return "system text " + std::to_string(code); }
+
+ErrorCategory category_of(std::int32_t code) {
+  return code == 32 ? ErrorCategory::BrokenPipe : ErrorCategory::Uncategorized;
+}
+
+void exit_process(int status) { throw testing::ProcessExit{status}; }
+
+void fail_fast() { throw testing::ProcessFailFast{}; }
+
+}  // namespace platform
+}  // namespace quorvane

@@ -1,0 +1,68 @@
+#pragma once
+
+// A scripted platform for in-process tests: input bytes and faults go in,
+// every transfer, pause and exit is recorded. The tests link it in place of
+// the real platform file.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "console/platform.h"
+
+namespace quorvane::testing {
+
+// Thrown where the process would end, so that a test gets control back.
+struct ProcessExit {
+  int status;
+};
+struct ProcessFailFast {};
+
+struct FakePlatform {
+  // Standard input: the bytes, handed out at most `read_block_limit` at a time.
+  std::string input;
+  std::size_t input_position = 0;
+  std::size_t read_block_limit = SIZE_MAX;
+  // Once the input is used up: end of input, or this error.
+  std::optional<ConsoleError> read_error_at_end;
+
+  // Standard output: replaces the recording writer when set.
+  std::function<platform::Transfer(std::span<const char>)> write_override;
+  std::vector<std::string> transfers;
+
+  std::string standard_error;
+  std::vector<int> pauses;
+  std::optional<std::string> backtrace_variable;
+  int backtraces_written = 0;
+
+  [[nodiscard]] std::string standard_output() const;
+};
+
+FakePlatform& fake_platform();
+
+// A fresh platform, and the process-wide reader and writer emptied of
+// anything an earlier test left in them.
+FakePlatform& reset_fake_platform();
+
+// What one run of the whole program did.
+struct ProgramRun {
+  std::string output;
+  std::vector<std::string> transfers;
+  std::string error_output;
+  std::vector<int> pauses;
+  std::optional<int> exit_status;  // nothing: it stopped at once (fail-fast)
+};
+
+// Runs the program as its entry does, on `input`, on a fresh fake platform.
+// `prepare` may script more of the platform before the run.
+ProgramRun run_program(std::string input,
+                       const std::function<void(FakePlatform&)>& prepare = nullptr);
+
+// Runs `body` and returns the exit status it ended with, or nothing.
+std::optional<int> exit_status_of(const std::function<void()>& body);
+
+}  // namespace quorvane::testing
