@@ -1,1 +1,100 @@
+#include "answers/read_answer_line.h"
+
 #include <gtest/gtest.h>
+
+#include "support/fake_platform.h"
+
+namespace quorvane::testing {
+namespace {
+
+constexpr SourceLocation kHere{"src/test", 1, 2};
+
+std::optional<std::string> read_one(std::string& buffer) {
+  const auto reply = read_answer_line(buffer, "Could not read.", kHere);
+  return reply ? std::optional<std::string>(*reply) : std::nullopt;
+}
+
+TEST(ReadAnswerLine, TakesOneLineAtATimeAndKeepsTheRest) {
+  FakePlatform& fake = reset_fake_platform();
+  fake.input = " first \r\nsecond\n\nlast";
+  std::vector<std::optional<std::string>> replies;
+  for (int i = 0; i < 5; ++i) {
+    std::string buffer;
+    replies.push_back(read_one(buffer));
+    if (replies.back()) {
+      EXPECT_EQ(buffer, *replies.back()) << "the buffer holds the trimmed reply";
+    }
+  }
+  EXPECT_EQ(replies, (std::vector<std::optional<std::string>>{"first", "second", "", "last",
+                                                              std::nullopt}));
+}
+
+TEST(ReadAnswerLine, LongLineAcrossManyBlocksArrivesWhole) {
+  FakePlatform& fake = reset_fake_platform();
+  const std::string name(100'000, 'x');
+  fake.input = name + "\nnext\n";
+  fake.read_block_limit = 4093;
+  std::string buffer;
+  EXPECT_EQ(read_one(buffer), name);
+  std::string next;
+  EXPECT_EQ(read_one(next), "next");
+}
+
+TEST(ReadAnswerLine, EndOfInputIsToldFromAnEmptyLine) {
+  FakePlatform& fake = reset_fake_platform();
+  fake.input = "\n";
+  std::string buffer;
+  EXPECT_EQ(read_one(buffer), "");
+  EXPECT_EQ(read_one(buffer), std::nullopt);
+  EXPECT_EQ(read_one(buffer), std::nullopt);
+}
+
+class IllFormedLine : public ::testing::TestWithParam<std::string_view> {};
+
+TEST_P(IllFormedLine, IsAFailedReadWithTheQuestionsMessageAndLocation) {
+  FakePlatform& fake = reset_fake_platform();
+  fake.input = "ok\n" + std::string(GetParam()) + "\nnever read\n";
+  std::string first;
+  EXPECT_EQ(read_one(first), "ok");
+  std::string buffer;
+  EXPECT_EQ(exit_status_of([&] { read_one(buffer); }), 101);
+  EXPECT_EQ(fake.standard_error,
+            "thread 'main' panicked at src/test:1:2:\n"
+            "Could not read.: Error { kind: InvalidData, message: \"stream did not contain valid "
+            "UTF-8\" }\n"
+            "note: run with `QUORVANE_BACKTRACE=1` environment variable to display a backtrace\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, IllFormedLine,
+                         ::testing::Values("\xFF", "name\xFE", "\xC0\xAF", "\xC1\xBF",
+                                           "\xE0\x80\xAF", "\xF0\x80\x80\xAF",   // overlong
+                                           "\xED\xA0\x80", "\xED\xBF\xBF",         // surrogates
+                                           "\xF4\x90\x80\x80", "\xF5\x80\x80\x80",  // above U+10FFFF
+                                           "\xE2\x82", "a\xF0\x9F\x98", "\x80",     // cut short
+                                           "\xC3\x28"));
+
+TEST(ReadAnswerLine, ReaderFailureIsReportedAsTheSystemError) {
+  FakePlatform& fake = reset_fake_platform();
+  fake.input = "partial line";
+  fake.read_error_at_end = ConsoleError::os(21);
+  std::string buffer;
+  EXPECT_EQ(exit_status_of([&] { read_one(buffer); }), 101);
+  EXPECT_EQ(fake.standard_error,
+            "thread 'main' panicked at src/test:1:2:\n"
+            "Could not read.: Os { code: 21, kind: Uncategorized, message: \"system text 21\" }\n"
+            "note: run with `QUORVANE_BACKTRACE=1` environment variable to display a backtrace\n");
+}
+
+TEST(ReadRequiredAnswerLine, EndOfInputIsAFailedRead) {
+  FakePlatform& fake = reset_fake_platform();
+  std::string buffer;
+  EXPECT_EQ(exit_status_of([&] { read_required_answer_line(buffer, "Nothing came.", kHere); }), 101);
+  EXPECT_EQ(fake.standard_error,
+            "thread 'main' panicked at src/test:1:2:\n"
+            "Nothing came.: Error { kind: UnexpectedEof, message: \"input ended before an answer "
+            "was given\" }\n"
+            "note: run with `QUORVANE_BACKTRACE=1` environment variable to display a backtrace\n");
+}
+
+}  // namespace
+}  // namespace quorvane::testing

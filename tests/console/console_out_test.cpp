@@ -1,1 +1,163 @@
+#include "console/console_out.h"
+
 #include <gtest/gtest.h>
+
+#include "console/print_message.h"
+#include "support/dialogue_text.h"
+#include "support/fake_platform.h"
+
+namespace quorvane::testing {
+namespace {
+
+using Transfers = std::vector<std::string>;
+
+TEST(ConsoleOut, DeviceQuestionReachesTheSystemInTwoTransfers) {
+  FakePlatform& fake = reset_fake_platform();
+  print_message("\nDo you use a ", std::string_view("Laptop"), "? (Y/N)\n");
+  EXPECT_EQ(fake.transfers, (Transfers{"\n", "Do you use a Laptop? (Y/N)\n"}));
+}
+
+TEST(ConsoleOut, TextWithoutNewlineIsHeldUntilOneComes) {
+  FakePlatform& fake = reset_fake_platform();
+  ConsoleOut out;
+  EXPECT_FALSE(out.write("held "));
+  EXPECT_FALSE(out.write("still held"));
+  EXPECT_TRUE(fake.transfers.empty());
+  EXPECT_FALSE(out.write(" done\nand the rest"));
+  EXPECT_EQ(fake.transfers, (Transfers{"held still held done\n"}));
+  EXPECT_FALSE(out.flush());
+  EXPECT_EQ(fake.transfers, (Transfers{"held still held done\n", "and the rest"}));
+}
+
+TEST(ConsoleOut, NewlineTextIntoAnEmptyBufferGoesStraightThrough) {
+  FakePlatform& fake = reset_fake_platform();
+  ConsoleOut out;
+  EXPECT_FALSE(out.write("one\ntwo\nthree"));
+  EXPECT_EQ(fake.transfers, (Transfers{"one\ntwo\n"}));
+}
+
+TEST(ConsoleOut, HeldTextThatCannotTakeMoreIsPassedOnFirst) {
+  FakePlatform& fake = reset_fake_platform();
+  ConsoleOut out;
+  const std::string held(1000, 'h');
+  const std::string more(100, 'm');
+  EXPECT_FALSE(out.write(held));
+  EXPECT_FALSE(out.write(more));
+  EXPECT_EQ(fake.transfers, (Transfers{held}));
+  EXPECT_FALSE(out.write("\n"));
+  EXPECT_EQ(fake.transfers, (Transfers{held, more + "\n"}));
+}
+
+TEST(ConsoleOut, HeldTextAndLongLinesGoOutSeparatelyAndInOrder) {
+  FakePlatform& fake = reset_fake_platform();
+  ConsoleOut out;
+  const std::string lines = std::string(1500, 'x') + "\n";
+  EXPECT_FALSE(out.write("Dear "));
+  EXPECT_FALSE(out.write(lines + "tail"));
+  EXPECT_EQ(fake.transfers, (Transfers{"Dear ", lines}));
+  EXPECT_FALSE(out.flush());
+  EXPECT_EQ(fake.transfers.back(), "tail");
+}
+
+TEST(ConsoleOut, PiecesOfTheCapacityOrMoreBypassTheBuffer) {
+  FakePlatform& fake = reset_fake_platform();
+  ConsoleOut out;
+  const std::string exactly(ConsoleOut::kCapacity, 'a');
+  const std::string just_under(ConsoleOut::kCapacity - 1, 'b');
+  EXPECT_FALSE(out.write(exactly));
+  EXPECT_EQ(fake.transfers, (Transfers{exactly}));
+  EXPECT_FALSE(out.write(just_under));
+  EXPECT_EQ(fake.transfers, (Transfers{exactly}));
+  EXPECT_FALSE(out.flush());
+  EXPECT_EQ(fake.transfers, (Transfers{exactly, just_under}));
+}
+
+TEST(ConsoleOut, ShortWritesAreContinuedUntilAllIsPassed) {
+  FakePlatform& fake = reset_fake_platform();
+  std::string received;
+  fake.write_override = [&](std::span<const char> bytes) {
+    const std::size_t taken = std::min<std::size_t>(bytes.size(), 3);
+    received.append(bytes.data(), taken);
+    return platform::Transfer{taken, std::nullopt};
+  };
+  ConsoleOut out;
+  const std::string long_text = std::string(2000, 'z') + "\n";
+  EXPECT_FALSE(out.write("start "));
+  EXPECT_FALSE(out.write("line\n"));
+  EXPECT_FALSE(out.write(long_text));
+  EXPECT_EQ(received, "start line\n" + long_text);
+}
+
+TEST(ConsoleOut, AStepThatAcceptsNothingIsAFailure) {
+  FakePlatform& fake = reset_fake_platform();
+  fake.write_override = [](std::span<const char>) { return platform::Transfer{}; };
+  ConsoleOut out;
+  EXPECT_EQ(out.write("line\n"),
+            ConsoleError::fixed(ErrorCategory::WriteZero, "failed to write whole buffer"));
+}
+
+TEST(ConsoleOut, FailedFlushKeepsWhatWasNotAccepted) {
+  FakePlatform& fake = reset_fake_platform();
+  int calls = 0;
+  std::string received;
+  fake.write_override = [&](std::span<const char> bytes) {
+    if (++calls == 2) return platform::Transfer{0, ConsoleError::os(28)};
+    const std::size_t taken = std::min<std::size_t>(bytes.size(), 4);
+    received.append(bytes.data(), taken);
+    return platform::Transfer{taken, std::nullopt};
+  };
+  ConsoleOut out;
+  EXPECT_FALSE(out.write("abcdefgh"));
+  EXPECT_EQ(out.flush(), ConsoleError::os(28));
+  EXPECT_FALSE(out.flush());
+  EXPECT_EQ(received, "abcdefgh");
+}
+
+// A whole session: every message goes out in as few transfers as the
+// newline rule allows, and each transfer ends a line.
+TEST(ConsoleOut, WholeDialogueTransfers) {
+  const auto run = run_program("Tester\n" + answers_for({10, 5, 0, 0}) + "n\n");
+  for (const auto& transfer : run.transfers) {
+    EXPECT_TRUE(transfer.ends_with('\n')) << transfer;
+  }
+  const Transfers expected_start = {
+      std::string(kGreeting.substr(0, kGreeting.find("Input"))),
+      "Input your device usage data and I will not only calculate the carbon footprints,\nbut "
+      "also recommend how you can reduce your carbon emissions to save our planet and make our "
+      "world a better place.\n\n",
+      "Please tell me your name:\n",
+      "\n",
+      "Do you use a Laptop? (Y/N)\n",
+      "\n",
+      "How many hours do you use your Laptop in a day?\n"};
+  ASSERT_GE(run.transfers.size(), expected_start.size());
+  EXPECT_EQ(Transfers(run.transfers.begin(), run.transfers.begin() + 7), expected_start);
+  EXPECT_EQ(run.output, std::string(kGreeting) + questions_for({10, 5, 0, 0}) +
+                            figures("Tester", "306.6", "7358.4004", "2685816") +
+                            around_advice("Tester", "5") + std::string(kRepeat) +
+                            std::string(kFarewell));
+}
+
+TEST(PrintMessage, FailedWriteStopsTheMessageAndEndsTheProgram) {
+  FakePlatform& fake = reset_fake_platform();
+  std::vector<std::string> attempts;
+  fake.write_override = [&](std::span<const char> bytes) {
+    attempts.emplace_back(bytes.data(), bytes.size());
+    return platform::Transfer{0, ConsoleError::os(32)};
+  };
+  EXPECT_EQ(exit_status_of([] { print_message("first\n", std::string_view("never"), "\n"); }), 101);
+  // Only the failing line was tried: nothing after it was written.
+  EXPECT_EQ(attempts, (std::vector<std::string>{"first\n"}));
+  EXPECT_TRUE(fake.standard_error.starts_with("thread 'main' panicked at src/console/"));
+  EXPECT_NE(fake.standard_error.find(":\nfailed printing to stdout: system text 32 (os error 32)\n"),
+            std::string::npos);
+}
+
+TEST(PrintMessage, RendersNumbersInPlace) {
+  FakePlatform& fake = reset_fake_platform();
+  print_message("a ", 2.5F, " b ", std::int32_t{-7}, " c\n");
+  EXPECT_EQ(fake.standard_output(), "a 2.5 b -7 c\n");
+}
+
+}  // namespace
+}  // namespace quorvane::testing

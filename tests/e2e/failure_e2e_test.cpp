@@ -1,1 +1,147 @@
+// Real faults of the console around the binary, each with its exact report.
+
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <regex>
+
+#include "e2e/run_binary.h"
+#include "support/dialogue_text.h"
+
+namespace quorvane::e2e {
+namespace {
+
+using namespace quorvane::testing;
+
+constexpr std::string_view kHint =
+    "note: run with `QUORVANE_BACKTRACE=1` environment variable to display a backtrace\n";
+
+std::string report(std::string_view location, std::string_view failure_line) {
+  return "thread 'main' panicked at " + std::string(location) + ":\n" + std::string(failure_line) +
+         "\n" + std::string(kHint);
+}
+
+// Inputs that stop at each question in turn, with what comes before it.
+struct Question {
+  std::string_view name;
+  std::string before;
+  std::string_view location;
+  std::string_view message;
+};
+
+const Question kQuestions[] = {
+    {"Name", "", "src/main:40:42", "I was unable to get your name."},
+    {"Device", "Tester\n", "src/main:49:47", "Failed to read user input."},
+    {"Hours", "Tester\ny\n", "src/main:10:44", "Failed to read input."},
+    {"Repeat", "Tester\n" + answers_for({0, 0, 0, 0}), "src/main:128:43", "Failed to read user input."},
+};
+
+struct IllFormed {
+  std::string_view name;
+  std::string_view bytes;
+};
+
+constexpr IllFormed kIllFormed[] = {
+    {"Byte0xFF", "\xFF"}, {"Overlong", "\xC0\xAF"}, {"Surrogate", "\xED\xA0\x80"}};
+
+TEST(ConsoleFailure, IllFormedUtf8AtEachQuestion) {
+  for (const auto& question : kQuestions) {
+    for (const auto& bytes : kIllFormed) {
+      SCOPED_TRACE(std::string(question.name) + " " + std::string(bytes.name));
+      const Result run = run_quorvane({.input = question.before + "x" + std::string(bytes.bytes) + "\n"});
+      EXPECT_EQ(run.exit_status, 101);
+      EXPECT_EQ(run.error_output,
+                report(question.location,
+                       std::string(question.message) +
+                           ": Error { kind: InvalidData, message: \"stream did not contain valid UTF-8\" }"));
+    }
+  }
+}
+
+TEST(ConsoleFailure, EndOfInputInsideAnAssessmentAtEachQuestion) {
+  for (const auto& question : kQuestions) {
+    if (question.name == "Repeat") continue;
+    SCOPED_TRACE(question.name);
+    const Result run = run_quorvane({.input = question.before});
+    EXPECT_EQ(run.exit_status, 101);
+    EXPECT_EQ(run.error_output,
+              report(question.location,
+                     std::string(question.message) +
+                         ": Error { kind: UnexpectedEof, message: \"input ended before an answer was given\" }"));
+  }
+}
+
+TEST(ConsoleFailure, EndOfInputAtTheRepeatQuestionIsANormalEnd) {
+  const Result run = run_quorvane({.input = kQuestions[3].before});
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.error_output, "");
+  EXPECT_TRUE(run.output.ends_with(std::string(kRepeat) + std::string(kFarewell)));
+}
+
+TEST(ConsoleFailure, StandardInputADirectory) {
+  const Result run = run_quorvane({.input_kind = Input::Directory});
+  EXPECT_EQ(run.exit_status, 101);
+  EXPECT_EQ(run.error_output,
+            report("src/main:40:42",
+                   "I was unable to get your name.: Os { code: 21, kind: IsADirectory, message: \"Is a "
+                   "directory\" }"));
+  EXPECT_EQ(run.output, kGreeting);
+}
+
+TEST(ConsoleFailure, StandardInputClosedIsTheEndOfInput) {
+  const Result run = run_quorvane({.input_kind = Input::Closed});
+  EXPECT_EQ(run.exit_status, 101);
+  EXPECT_NE(run.error_output.find("UnexpectedEof"), std::string::npos);
+}
+
+// The output routine's check has one location of its own, inside src/console.
+const std::regex kPrintFailureHeading(
+    "thread 'main' panicked at src/console/[a-z_]+\\.cpp:[0-9]+:[0-9]+:\n");
+
+TEST(ConsoleFailure, StandardOutputFull) {
+  const Result run = run_quorvane({.input = "Tester\n", .output_kind = Output::DevFull});
+  EXPECT_EQ(run.exit_status, 101);
+  std::smatch heading;
+  ASSERT_TRUE(std::regex_search(run.error_output, heading, kPrintFailureHeading)) << run.error_output;
+  EXPECT_EQ(heading.position(0), 0);
+  EXPECT_EQ(run.error_output.substr(static_cast<std::size_t>(heading.length(0))),
+            "failed printing to stdout: No space left on device (os error 28)\n" + std::string(kHint));
+}
+
+TEST(ConsoleFailure, PipeWhoseReaderHasGone) {
+  const Result run = run_quorvane({.input = "Tester\n", .output_kind = Output::ReaderGone});
+  EXPECT_EQ(run.exit_status, 101) << "not killed by SIGPIPE";
+  EXPECT_FALSE(run.signal);
+  EXPECT_TRUE(std::regex_search(run.error_output, kPrintFailureHeading));
+  EXPECT_NE(run.error_output.find("\nfailed printing to stdout: Broken pipe (os error 32)\n"),
+            std::string::npos);
+}
+
+TEST(ConsoleFailure, HintVariable) {
+  for (const auto& [variable, hint] :
+       std::vector<std::pair<std::optional<std::string>, bool>>{{std::nullopt, true}, {"0", true}, {"1", false}}) {
+    SCOPED_TRACE(variable.value_or("(absent)"));
+    const Result run = run_quorvane({.input = "", .backtrace_variable = variable});
+    EXPECT_EQ(run.exit_status, 101);
+    EXPECT_EQ(run.error_output.find(kHint) != std::string::npos, hint);
+    if (!hint) {
+      EXPECT_NE(run.error_output.find("stack backtrace:\n"), std::string::npos);
+      EXPECT_NE(run.error_output.find("abort_with_console_failure"), std::string::npos)
+          << run.error_output;
+    }
+  }
+}
+
+TEST(ConsoleFailure, LineTooLongForMemoryStopsAtOnce) {
+  const std::string name(64 << 20, 'n');
+  const Result run = run_quorvane({.input = name + "\n",
+                                   .input_kind = Input::File,
+                                   .output_kind = Output::File,
+                                   .address_space_limit = 48L << 20});
+  EXPECT_EQ(run.signal, SIGABRT);
+  EXPECT_TRUE(std::regex_match(run.error_output, std::regex("memory allocation of [0-9]+ bytes failed\n")))
+      << run.error_output;
+}
+
+}  // namespace
+}  // namespace quorvane::e2e

@@ -1,1 +1,173 @@
 #include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "main/device_catalogue.h"
+#include "support/dialogue_text.h"
+#include "support/fake_platform.h"
+
+namespace quorvane::testing {
+namespace {
+
+enum class Band { Below, Around, Above };
+
+struct WorkedExample {
+  std::array<int, 4> hours;
+  std::string_view hourly, daily, yearly;
+  Band band;
+  std::string_view advice_hours;
+};
+
+std::string advice_for(const WorkedExample& example, std::string_view name) {
+  switch (example.band) {
+    case Band::Above: return above_advice(name, example.advice_hours);
+    case Band::Around: return around_advice(name, example.advice_hours);
+    case Band::Below: return below_advice(name);
+  }
+  return {};
+}
+
+class WorkedExamples : public ::testing::TestWithParam<WorkedExample> {};
+
+// One whole session per row: name, the four devices, the report, then no.
+TEST_P(WorkedExamples, WholeSessionPrintsExactBytes) {
+  const WorkedExample& example = GetParam();
+  const auto run = run_program("Tester\n" + answers_for(example.hours) + "n\n");
+
+  const std::string expected = std::string(kGreeting) + questions_for(example.hours) +
+                               figures("Tester", example.hourly, example.daily, example.yearly) +
+                               advice_for(example, "Tester") + std::string(kRepeat) +
+                               std::string(kFarewell);
+  EXPECT_EQ(run.output, expected);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.error_output, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Report, WorkedExamples,
+    ::testing::Values(WorkedExample{{0, 0, 0, 0}, "0", "0", "0", Band::Below, ""},
+                      WorkedExample{{3, 0, 0, 2}, "95.2", "2284.7998", "833952", Band::Below, ""},
+                      WorkedExample{{2, 3, 0, 0}, "71.96", "1727.04", "630369.56", Band::Below, ""},
+                      WorkedExample{{0, 8, 0, 0}, "42.56", "1021.44006", "372825.63", Band::Below, ""},
+                      WorkedExample{{1, 1, 1, 1}, "40.6", "974.39996", "355656", Band::Below, ""},
+                      WorkedExample{{10, 0, 12, 0}, "300.16", "7203.84", "2629401.8", Band::Around, "0"},
+                      WorkedExample{{10, 5, 0, 0}, "306.6", "7358.4004", "2685816", Band::Around, "5"},
+                      WorkedExample{{24, 6, 0, 0}, "703.92", "16894.08", "6166339", Band::Above, "6"},
+                      WorkedExample{{15, 22, 17, 24}, "700", "16800", "6132000", Band::Above, "22"},
+                      WorkedExample{{24, 24, 24, 24}, "974.4", "23385.602", "8535744", Band::Above,
+                                    "24"},
+                      // Between 550 and 700: the Around advice, not Below.
+                      WorkedExample{{21, 0, 0, 0}, "588", "14112", "5150880", Band::Around, "0"}));
+
+float hourly_total_for(const std::array<std::int32_t, 4>& hours) {
+  float total = 0.0F;
+  for (std::size_t i = 0; i < hours.size(); ++i) {
+    total = add_share(total, hours[i], device_entry(i).factor);
+  }
+  return total;
+}
+
+// Every product and partial sum is rounded to binary32, in catalogue order;
+// a double sum or another order gives a different last bit.
+TEST(HourlyTotal, IsTheExactBinary32Result) {
+  const float near_19_88 = 19.88F;
+  const float near_136_08 = 136.08F;
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(hourly_total_for({0, 1, 2, 2})),
+            std::bit_cast<std::uint32_t>(std::nextafter(near_19_88, 100.0F)));
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(hourly_total_for({0, 0, 1, 24})),
+            std::bit_cast<std::uint32_t>(std::nextafter(near_136_08, 0.0F)));
+  EXPECT_EQ(hourly_total_for({1, 1, 1, 1}), 40.6F);
+  EXPECT_EQ(hourly_total_for({24, 24, 24, 24}), 974.4F);
+  EXPECT_EQ(hourly_total_for({24, 0, 0, 0}), 672.0F);
+  EXPECT_EQ(hourly_total_for({0, 0, 0, 0}), 0.0F);
+}
+
+TEST(Assessment, RoundedSumsShowInTheReport) {
+  const auto run = run_program("A\n" + answers_for({0, 1, 2, 2}) + "n\n");
+  EXPECT_NE(run.output.find("A, your hourly carbon emissions is 19.880001 gCO2e.\n"),
+            std::string::npos);
+  const auto second = run_program("A\n" + answers_for({0, 0, 1, 24}) + "n\n");
+  EXPECT_NE(second.output.find("A, your hourly carbon emissions is 136.07999 gCO2e.\n"),
+            std::string::npos);
+}
+
+TEST(Assessment, UnrecognisedDeviceReplyAsksTheSameDeviceAgain) {
+  const auto run = run_program("Tester\nmaybe\n\nyep\nn\nn\nn\nn\nn\n");
+  const std::string expected =
+      std::string(kGreeting) + device_question("Laptop") + std::string(kInvalid) +
+      device_question("Laptop") + std::string(kInvalid) + device_question("Laptop") +
+      std::string(kInvalid) + questions_for({0, 0, 0, 0}) + figures("Tester", "0", "0", "0") +
+      below_advice("Tester") + std::string(kRepeat) + std::string(kFarewell);
+  EXPECT_EQ(run.output, expected);
+}
+
+TEST(Assessment, NameIsTrimmedButOtherwiseKept) {
+  const auto run = run_program("  \t Ann  de LA Cruz \xC2\xA0\r\n" + answers_for({0, 0, 0, 0}) + "n\n");
+  EXPECT_NE(run.output.find(figures("Ann  de LA Cruz", "0", "0", "0")), std::string::npos);
+  EXPECT_NE(run.output.find(below_advice("Ann  de LA Cruz")), std::string::npos);
+}
+
+TEST(Assessment, EmptyNameIsAccepted) {
+  const auto run = run_program("\n" + answers_for({24, 6, 0, 0}) + "n\n");
+  EXPECT_NE(run.output.find("\n\n, your hourly carbon emissions is 703.92 gCO2e.\n"),
+            std::string::npos);
+  EXPECT_NE(run.output.find(above_advice("", "6")), std::string::npos);
+}
+
+TEST(Assessment, SmartphoneHoursAreThoseOfTheSmartphoneAlone) {
+  const auto used = run_program("P\n" + answers_for({24, 7, 24, 24}) + "n\n");
+  EXPECT_NE(used.output.find("You use your smartphone for 7 hours."), std::string::npos);
+  const auto unused = run_program("P\n" + answers_for({24, 0, 24, 24}) + "n\n");
+  EXPECT_NE(unused.output.find("You use your smartphone for 0 hours."), std::string::npos);
+}
+
+TEST(Assessment, RepliesAreNormalised) {
+  const auto run = run_program("P\n YES \n1\n\xC2\xA0y\xE3\x80\x80\n1\nN\nFalse\nn\n");
+  EXPECT_EQ(run.output, std::string(kGreeting) + questions_for({1, 1, 0, 0}) +
+                            figures("P", "33.32", "799.68", "291883.2") + below_advice("P") +
+                            std::string(kRepeat) + std::string(kFarewell));
+}
+
+// End of input inside an assessment cannot be answered: a failed read of
+// that question, never an endless repetition.
+struct EndOfInputCase {
+  std::string_view input;
+  std::string_view heading;
+  std::string_view failure_line;
+};
+
+class EndOfInputInsideAssessment : public ::testing::TestWithParam<EndOfInputCase> {};
+
+TEST_P(EndOfInputInsideAssessment, IsAFailedReadOfThatQuestion) {
+  const auto run = run_program(std::string(GetParam().input));
+  EXPECT_EQ(run.exit_status, 101);
+  EXPECT_EQ(run.error_output,
+            std::string(GetParam().heading) + std::string(GetParam().failure_line) +
+                "note: run with `QUORVANE_BACKTRACE=1` environment variable to display a "
+                "backtrace\n");
+  EXPECT_TRUE(run.pauses.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Questions, EndOfInputInsideAssessment,
+    ::testing::Values(
+        EndOfInputCase{"", "thread 'main' panicked at src/main:40:42:\n",
+                       "I was unable to get your name.: Error { kind: UnexpectedEof, message: "
+                       "\"input ended before an answer was given\" }\n"},
+        EndOfInputCase{"Name\nmaybe\n", "thread 'main' panicked at src/main:49:47:\n",
+                       "Failed to read user input.: Error { kind: UnexpectedEof, message: "
+                       "\"input ended before an answer was given\" }\n"},
+        EndOfInputCase{"Name\ny\nlots\n", "thread 'main' panicked at src/main:10:44:\n",
+                       "Failed to read input.: Error { kind: UnexpectedEof, message: \"input "
+                       "ended before an answer was given\" }\n"}));
+
+TEST(Assessment, LastLineWithoutLineFeedIsAReply) {
+  const auto run = run_program("Tester\n" + answers_for({0, 0, 0, 0}) + "no");
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_TRUE(run.output.ends_with(std::string(kRepeat) + std::string(kFarewell)));
+}
+
+}  // namespace
+}  // namespace quorvane::testing

@@ -1,1 +1,81 @@
 #include <gtest/gtest.h>
+
+#include "support/dialogue_text.h"
+#include "support/fake_platform.h"
+
+namespace quorvane::testing {
+namespace {
+
+const std::string kNoDevices = answers_for({0, 0, 0, 0});
+
+std::string one_assessment(std::string_view name) {
+  return std::string(kGreeting) + questions_for({0, 0, 0, 0}) + figures(name, "0", "0", "0") +
+         below_advice(name) + std::string(kRepeat);
+}
+
+TEST(MainLoop, FirstOutputIsTheGreeting) {
+  const auto run = run_program("");
+  EXPECT_TRUE(run.output.starts_with(kGreeting));
+}
+
+class RepeatYes : public ::testing::TestWithParam<std::string_view> {};
+
+TEST_P(RepeatYes, StartsANewAssessment) {
+  const auto run =
+      run_program("First\n" + kNoDevices + std::string(GetParam()) + "\nSecond\n" + kNoDevices + "n\n");
+  EXPECT_EQ(run.output,
+            one_assessment("First") + one_assessment("Second") + std::string(kFarewell));
+  EXPECT_EQ(run.exit_status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, RepeatYes, ::testing::Values("YES", "  y  ", "True", "yes"));
+
+class RepeatNo : public ::testing::TestWithParam<std::string_view> {};
+
+TEST_P(RepeatNo, SaysGoodbyePausesFiveSecondsAndEnds) {
+  const auto run = run_program("Solo\n" + kNoDevices + std::string(GetParam()) + "\n");
+  EXPECT_EQ(run.output, one_assessment("Solo") + std::string(kFarewell));
+  EXPECT_EQ(run.pauses, std::vector<int>{5});
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.error_output, "");
+  // The farewell is out, as a whole line, before the pause.
+  EXPECT_EQ(run.transfers.back(), kFarewell);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, RepeatNo, ::testing::Values("N", "no", "FALSE", " n\t"));
+
+class RepeatInvalid : public ::testing::TestWithParam<std::string_view> {};
+
+TEST_P(RepeatInvalid, PrintsTheMessageAndStartsANewAssessmentAtOnce) {
+  const auto run =
+      run_program("One\n" + kNoDevices + std::string(GetParam()) + "\nTwo\n" + kNoDevices + "n\n");
+  EXPECT_EQ(run.output, one_assessment("One") + std::string(kInvalid) + one_assessment("Two") +
+                            std::string(kFarewell));
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, RepeatInvalid, ::testing::Values("maybe", "yep", "ok", ""));
+
+TEST(MainLoop, EndOfInputAtTheRepeatQuestionIsANo) {
+  const auto run = run_program("Solo\n" + kNoDevices);
+  EXPECT_EQ(run.output, one_assessment("Solo") + std::string(kFarewell));
+  EXPECT_EQ(run.pauses, std::vector<int>{5});
+  EXPECT_EQ(run.exit_status, 0);
+}
+
+TEST(MainLoop, EachAssessmentStartsFromZero) {
+  const auto run = run_program("A\n" + answers_for({24, 24, 24, 24}) + "y\nB\n" + kNoDevices + "n\n");
+  EXPECT_NE(run.output.find(figures("B", "0", "0", "0")), std::string::npos);
+}
+
+// However the bytes arrive, each question takes exactly one line.
+TEST(MainLoop, InputArrivingInPiecesGivesTheSameSession) {
+  const std::string input = "Tester\n" + answers_for({3, 0, 0, 2}) + "yes\nAgain\n" + kNoDevices + "no\n";
+  const auto whole = run_program(input);
+  for (const std::size_t block : {1U, 2U, 7U, 4096U}) {
+    const auto pieces = run_program(input, [block](FakePlatform& fake) { fake.read_block_limit = block; });
+    EXPECT_EQ(pieces.output, whole.output) << "blocks of " << block;
+  }
+}
+
+}  // namespace
+}  // namespace quorvane::testing

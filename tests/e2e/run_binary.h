@@ -1,0 +1,39 @@
+#pragma once
+
+// Runs the real quorvane binary in a child process, with its standard
+// streams connected the way a test asks, and collects what it did.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvane::e2e {
+
+enum class Input { Pipe, File, Directory, Closed };
+enum class Output { Pipe, File, DevFull, Closed, ReaderGone };
+
+struct Options {
+  std::string input{};
+  Input input_kind = Input::Pipe;
+  Output output_kind = Output::Pipe;
+  std::vector<std::string> arguments{};
+  std::optional<std::string> backtrace_variable{};// QUORVANE_BACKTRACE, unset by default
+  std::optional<long> address_space_limit{};      // bytes, set with setrlimit in the child
+  std::chrono::seconds timeout{30};
+};
+
+struct Result {
+  std::string output;        // standard output, for Pipe and File
+  std::string error_output;  // standard error
+  std::optional<int> exit_status;
+  std::optional<int> signal;
+  bool timed_out = false;
+  // From the start, and from the moment the output last grew, to the exit.
+  std::chrono::duration<double> elapsed{};
+  std::chrono::duration<double> quiet_before_exit{};
+};
+
+Result run_quorvane(const Options& options);
+
+}  // namespace quorvane::e2e
