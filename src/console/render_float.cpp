@@ -3,6 +3,7 @@
 // program's rule is the larger one, so such ties are found exactly and
 // moved up. The layout never uses an exponent.
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -15,29 +16,28 @@ namespace {
 
 // The shortest digits d1 d2 ... dn, for the value d1.d2...dn x 10^exponent.
 struct ShortestDigits {
-  std::array<char, 9> digits{};  // a binary32 value never needs more than 9
+  std::array<char, 9> digits;  // NOLINT(cppcoreguidelines-pro-type-member-init): a binary32 value never needs more than 9
   std::size_t count = 0;
   int exponent = 0;
 };
 
 ShortestDigits shortest_digits(float magnitude) {
-  std::array<char, 24> text{};  // "d.dddddddde-XX" at the longest
-  const auto end =
+  // "d.ddddddddde-XX" at the longest: a binary32 exponent always has two
+  // digits, and to_chars always writes its sign.
+  std::array<char, 24> text;  // NOLINT(cppcoreguidelines-pro-type-member-init): written next
+  const char* const end =
       std::to_chars(text.begin(), text.end(), magnitude, std::chars_format::scientific).ptr;
+  const char* const exponent = end - 4;
   ShortestDigits shortest;
-  const char* next = text.data();
-  for (; next != end && *next != 'e'; ++next) {
-    if (*next != '.') {
-      shortest.digits[shortest.count++] = *next;
-    }
+  shortest.digits[0] = text[0];
+  shortest.count = 1;
+  if (exponent != text.data() + 1) {  // digits after the point
+    const auto after_point = static_cast<std::size_t>(exponent - (text.data() + 2));
+    std::copy_n(text.data() + 2, after_point, shortest.digits.data() + 1);
+    shortest.count += after_point;
   }
-  ++next;  // the 'e'
-  const bool negative_exponent = *next == '-';
-  ++next;  // its sign, always present
-  for (; next != end; ++next) {
-    shortest.exponent = shortest.exponent * 10 + (*next - '0');
-  }
-  if (negative_exponent) {
+  shortest.exponent = (exponent[2] - '0') * 10 + (exponent[3] - '0');
+  if (exponent[1] == '-') {
     shortest.exponent = -shortest.exponent;
   }
   return shortest;
@@ -84,22 +84,27 @@ bool lies_halfway_above(float magnitude, const ShortestDigits& shortest) {
          significand * kPowersOfFive[static_cast<std::size_t>(-last_place)] == doubled_plus_half;
 }
 
+// Zeros first, over the longest layout at once, then the digits and the
+// point on top: no loop or length-dependent fill for the zeros around them.
 void lay_out(const ShortestDigits& shortest, RenderedNumber& rendered) {
-  const std::string_view digits(shortest.digits.data(), shortest.count);
+  const auto count = static_cast<int>(shortest.count);
   // The value is 0.d1 d2 ... dn x 10^point.
   const int point = shortest.exponent + 1;
-  const auto count = static_cast<int>(shortest.count);
+  const int length = point <= 0 ? 2 - point + count : point < count ? count + 1 : point;
+  constexpr std::size_t kLongest = 47;  // "0." and 45 more for the smallest subnormal
+  static_assert(kLongest + 1 <= RenderedNumber::kCapacity, "room for a sign as well");
+  char* const text = rendered.extend(static_cast<std::size_t>(length));
+  std::fill_n(text, kLongest, '0');
+  const char* const digits = shortest.digits.data();
   if (point <= 0) {
-    rendered.append("0.");
-    rendered.append_repeated('0', static_cast<std::size_t>(-point));
-    rendered.append(digits);
+    text[1] = '.';
+    std::copy_n(digits, count, text + 2 - point);
   } else if (point < count) {
-    rendered.append(digits.substr(0, static_cast<std::size_t>(point)));
-    rendered.append('.');
-    rendered.append(digits.substr(static_cast<std::size_t>(point)));
+    std::copy_n(digits, point, text);
+    text[point] = '.';
+    std::copy_n(digits + point, count - point, text + point + 1);
   } else {
-    rendered.append(digits);
-    rendered.append_repeated('0', static_cast<std::size_t>(point - count));
+    std::copy_n(digits, count, text);
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -18,18 +19,18 @@ class RenderedNumber {
 
   void append(char c) { chars_[size_++] = c; }
   void append(std::string_view text) {
-    for (const char c : text) {
-      append(c);
-    }
+    std::copy_n(text.data(), text.size(), chars_.data() + size_);
+    size_ += text.size();
   }
-  void append_repeated(char c, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-      append(c);
-    }
+  // Room for `count` more characters, written in place by the caller.
+  char* extend(std::size_t count) {
+    char* const room = chars_.data() + size_;
+    size_ += count;
+    return room;
   }
 
  private:
-  std::array<char, kCapacity> chars_{};
+  std::array<char, kCapacity> chars_;  // NOLINT(cppcoreguidelines-pro-type-member-init): only the first size_ are read
   std::size_t size_ = 0;
 };
 

@@ -1,0 +1,59 @@
+// render_float beside std::to_chars shortest, on the same values.
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "console/render_number.h"
+
+namespace {
+
+// Finite values spread over every exponent, and the figures a session prints.
+std::vector<float> random_values() {
+  std::mt19937 random(42);
+  std::vector<float> values;
+  while (values.size() < 4096) {
+    const float value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+    if (std::isfinite(value)) values.push_back(value);
+  }
+  return values;
+}
+
+std::vector<float> report_figures() {
+  return {95.2F, 2284.7998F, 833952.0F, 71.96F, 1727.04F, 630369.56F, 42.56F, 1021.44006F,
+          372825.63F, 40.6F, 974.39996F, 355656.0F, 300.16F, 7203.84F, 2629401.8F, 974.4F};
+}
+
+void BM_render_float(benchmark::State& state, const std::vector<float>& values) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    auto text = quorvane::render_float(values[i++ % values.size()]);
+    benchmark::DoNotOptimize(text);
+  }
+}
+
+void BM_to_chars_shortest(benchmark::State& state, const std::vector<float>& values) {
+  std::array<char, 64> text{};
+  std::size_t i = 0;
+  for (auto _ : state) {
+    auto result = std::to_chars(text.begin(), text.end(), values[i++ % values.size()]);
+    benchmark::DoNotOptimize(result);
+    benchmark::DoNotOptimize(text);
+  }
+}
+
+const std::vector<float> kRandom = random_values();
+const std::vector<float> kFigures = report_figures();
+
+BENCHMARK_CAPTURE(BM_to_chars_shortest, random, kRandom);
+BENCHMARK_CAPTURE(BM_render_float, random, kRandom);
+BENCHMARK_CAPTURE(BM_to_chars_shortest, report_figures, kFigures);
+BENCHMARK_CAPTURE(BM_render_float, report_figures, kFigures);
+
+}  // namespace
