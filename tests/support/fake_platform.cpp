@@ -4,8 +4,6 @@
 #include <cstring>
 #include <numeric>
 
-#include <gtest/gtest.h>
-
 #include "answers/stdin_reader.h"
 #include "console/console_out.h"
 #include "console/failure.h"
@@ -43,8 +41,7 @@ std::optional<int> exit_status_of(const std::function<void()>& body) {
   } catch (const ProcessFailFast&) {
     return std::nullopt;
   }
-  ADD_FAILURE_AT(__FILE__, __LINE__);
-  return std::nullopt;
+  return kReturnedNormally;
 }
 
 ProgramRun run_program(std::string input, const std::function<void(FakePlatform&)>& prepare) {

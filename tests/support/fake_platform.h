@@ -62,7 +62,9 @@ struct ProgramRun {
 ProgramRun run_program(std::string input,
                        const std::function<void(FakePlatform&)>& prepare = nullptr);
 
-// Runs `body` and returns the exit status it ended with, or nothing.
+// Runs `body` and returns the exit status it ended with, nothing for a
+// fail-fast stop, or kReturnedNormally when it did not end the process.
+inline constexpr int kReturnedNormally = -1;
 std::optional<int> exit_status_of(const std::function<void()>& body);
 
 }  // namespace quorvane::testing
