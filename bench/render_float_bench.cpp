@@ -26,8 +26,9 @@ std::vector<float> random_values() {
 }
 
 std::vector<float> report_figures() {
-  return {95.2F, 2284.7998F, 833952.0F, 71.96F, 1727.04F, 630369.56F, 42.56F, 1021.44006F,
-          372825.63F, 40.6F, 974.39996F, 355656.0F, 300.16F, 7203.84F, 2629401.8F, 974.4F};
+  return {95.2F,   2284.7998F,  833952.0F,  71.96F, 1727.04F,   630369.56F,
+          42.56F,  1021.44006F, 372825.63F, 40.6F,  974.39996F, 355656.0F,
+          300.16F, 7203.84F,    2629401.8F, 974.4F};
 }
 
 void BM_render_float(benchmark::State& state, const std::vector<float>& values) {

@@ -58,7 +58,8 @@ StdinReader::LineRead StdinReader::append_line(std::string& line) {
     }
     const auto available = std::string_view(block_.data() + next_, end_ - next_);
     const auto line_feed = available.find('\n');
-    const auto taken = line_feed == std::string_view::npos ? available : available.substr(0, line_feed + 1);
+    const auto taken =
+        line_feed == std::string_view::npos ? available : available.substr(0, line_feed + 1);
     append_or_abort(line, taken);
     next_ += taken.size();
     read.appended += taken.size();

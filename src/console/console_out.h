@@ -23,9 +23,7 @@ class ConsoleOut {
 
   // Held for the whole of one message. Recursive, because a failed write
   // ends the process through a path that writes out this same buffer.
-  [[nodiscard]] std::unique_lock<std::recursive_mutex> lock() {
-    return std::unique_lock{mutex_};
-  }
+  [[nodiscard]] std::unique_lock<std::recursive_mutex> lock() { return std::unique_lock{mutex_}; }
 
   // Takes one piece of a message. The first failed transfer is returned and
   // nothing more of `text` is written.

@@ -97,12 +97,13 @@ void write_standard_error(std::string_view text) {
     const ssize_t count = ::write(STDERR_FILENO, text.data(), text.size());
     if (count > 0) {
       text.remove_prefix(static_cast<std::size_t>(count));
-    } else if (count < 0 && errno == EINTR) {
       continue;
-    } else if (count < 0 && is_would_block(errno) &&
-               wait_until_ready(STDERR_FILENO, POLLOUT) == 0) {
-      continue;
-    } else {
+    }
+    const int error = errno;
+    const bool retry =
+        count < 0 && (error == EINTR ||
+                      (is_would_block(error) && wait_until_ready(STDERR_FILENO, POLLOUT) == 0));
+    if (!retry) {
       return;  // nowhere left to say anything
     }
   }

@@ -25,7 +25,9 @@ inline void write_part(ConsoleOut& out, std::string_view text) {
   }
 }
 
-inline void write_part(ConsoleOut& out, float value) { write_part(out, render_float(value).view()); }
+inline void write_part(ConsoleOut& out, float value) {
+  write_part(out, render_float(value).view());
+}
 
 inline void write_part(ConsoleOut& out, std::int32_t value) {
   write_part(out, render_int(value).view());
@@ -40,7 +42,7 @@ inline void write_part(ConsoleOut& out, std::int32_t value) {
 template <typename... Parts>
 void print_message(const Parts&... parts) {
   static_assert(((std::is_convertible_v<Parts, std::string_view> || std::is_same_v<Parts, float> ||
-                  std::is_same_v<Parts, std::int32_t>) && ...),
+                  std::is_same_v<Parts, std::int32_t>)&&...),
                 "a message is made of texts, binary32 numbers and 32-bit integers");
   ConsoleOut& out = standard_output();
   const auto lock = out.lock();

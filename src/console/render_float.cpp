@@ -16,7 +16,8 @@ namespace {
 
 // The shortest digits d1 d2 ... dn, for the value d1.d2...dn x 10^exponent.
 struct ShortestDigits {
-  std::array<char, 9> digits;  // NOLINT(cppcoreguidelines-pro-type-member-init): a binary32 value never needs more than 9
+  std::array<char, 9> digits;  // NOLINT(cppcoreguidelines-pro-type-member-init): a binary32 value
+                               // never needs more than 9
   std::size_t count = 0;
   int exponent = 0;
 };
@@ -44,8 +45,8 @@ ShortestDigits shortest_digits(float magnitude) {
 }
 
 constexpr std::array<std::uint64_t, 14> kPowersOfFive = {
-    1, 5, 25, 125, 625, 3125, 15625, 78125, 390625, 1953125, 9765625, 48828125,
-    244140625, 1220703125};
+    1,     5,      25,      125,     625,      3125,      15625,
+    78125, 390625, 1953125, 9765625, 48828125, 244140625, 1220703125};
 
 // Whether the value lies exactly halfway between the digits and the next
 // candidate above them: value == (D + 1/2) x 10^q, where D is the digits as an

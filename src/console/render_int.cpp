@@ -8,7 +8,8 @@ RenderedNumber render_int(std::int32_t value) {
   std::array<char, 11> digits{};  // "-2147483648"
   const auto result = std::to_chars(digits.begin(), digits.end(), value);
   RenderedNumber rendered;
-  rendered.append(std::string_view(digits.data(), static_cast<std::size_t>(result.ptr - digits.data())));
+  rendered.append(
+      std::string_view(digits.data(), static_cast<std::size_t>(result.ptr - digits.data())));
   return rendered;
 }
 

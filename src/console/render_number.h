@@ -30,7 +30,8 @@ class RenderedNumber {
   }
 
  private:
-  std::array<char, kCapacity> chars_;  // NOLINT(cppcoreguidelines-pro-type-member-init): only the first size_ are read
+  std::array<char, kCapacity>
+      chars_;  // NOLINT(cppcoreguidelines-pro-type-member-init): only the first size_ are read
   std::size_t size_ = 0;
 };
 

@@ -17,7 +17,8 @@ struct SourceLocation {
   std::uint32_t column = 0;
 
 #if defined(__cpp_lib_source_location)
-  static constexpr SourceLocation here(std::source_location where = std::source_location::current()) {
+  static constexpr SourceLocation here(
+      std::source_location where = std::source_location::current()) {
     return from_build_path(where.file_name(), where.line(), where.column());
   }
 #else

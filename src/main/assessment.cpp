@@ -31,7 +31,8 @@ std::int32_t ask_device_hours(std::string_view device_name) {
   for (;;) {
     print_message("\nDo you use a ", device_name, "? (Y/N)\n");
     reply_buffer.clear();
-    const auto reply = read_required_answer_line(reply_buffer, kUserInputFailure, kDeviceReadLocation);
+    const auto reply =
+        read_required_answer_line(reply_buffer, kUserInputFailure, kDeviceReadLocation);
     switch (match_yes_no(reply)) {
       case AnswerKind::Yes: return ask_hours(device_name);
       case AnswerKind::No: return 0;
@@ -50,7 +51,8 @@ void run_assessment() {
   print_message(kIntroduction);
   print_message(kNameQuestion);
   std::string name_buffer;
-  const std::string_view name = read_required_answer_line(name_buffer, kNameFailure, kNameReadLocation);
+  const std::string_view name =
+      read_required_answer_line(name_buffer, kNameFailure, kNameReadLocation);
 
   for (std::size_t position = 0; position < DeviceCatalogue::kSize; ++position) {
     const DeviceEntry device = device_entry(position);

@@ -57,7 +57,8 @@ Even small changes can make a big difference over time!
 inline constexpr std::string_view kBelowBeforeName = "Great! Dear ";
 // The text ends with a line of twelve spaces, kept out of the raw literal
 // where an editor would strip it.
-inline constexpr std::string_view kBelowEnd = R"(, Your carbon footprints are below the global average.
+inline constexpr std::string_view kBelowEnd =
+    R"(, Your carbon footprints are below the global average.
 
 Here are some additional ways to reduce your carbon footprint:
 
@@ -69,6 +70,7 @@ Here are some additional ways to reduce your carbon footprint:
 
 4. Encourage others to reduce their screen time and switch to greener energy sources.
 
-)" "            \n";
+)"
+    "            \n";
 
 }  // namespace quorvane::advice

@@ -35,24 +35,25 @@ TEST_P(HoursReply, IsAcceptedOrRejectedWithTheRightMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, HoursReply,
-    ::testing::Values(HoursCase{"24", 24, ""}, HoursCase{"1", 1, ""}, HoursCase{" 7 ", 7, ""},
-                      HoursCase{"\t7\t", 7, ""}, HoursCase{"+5", 5, ""}, HoursCase{"007", 7, ""},
-                      HoursCase{"0", std::nullopt, kInvalid}, HoursCase{"25", std::nullopt, kInvalid},
-                      HoursCase{"-3", std::nullopt, kInvalid}, HoursCase{"-0", std::nullopt, kInvalid},
-                      HoursCase{"2147483647", std::nullopt, kInvalid},
-                      HoursCase{"-2147483648", std::nullopt, kInvalid},
-                      HoursCase{"abc", std::nullopt, kNotNumeric}, HoursCase{"", std::nullopt, kNotNumeric},
-                      HoursCase{"+", std::nullopt, kNotNumeric}, HoursCase{"-", std::nullopt, kNotNumeric},
-                      HoursCase{"+-5", std::nullopt, kNotNumeric}, HoursCase{"-+5", std::nullopt, kNotNumeric},
-                      HoursCase{"++5", std::nullopt, kNotNumeric}, HoursCase{"1 2", std::nullopt, kNotNumeric},
-                      HoursCase{"5.5", std::nullopt, kNotNumeric}, HoursCase{"5,0", std::nullopt, kNotNumeric},
-                      HoursCase{"5h", std::nullopt, kNotNumeric}, HoursCase{"1e1", std::nullopt, kNotNumeric},
-                      HoursCase{"0x5", std::nullopt, kNotNumeric},
-                      HoursCase{"2147483648", std::nullopt, kNotNumeric},
-                      HoursCase{"-2147483649", std::nullopt, kNotNumeric},
-                      HoursCase{"99999999999999999999", std::nullopt, kNotNumeric},
-                      HoursCase{"\xEF\xBC\x95", std::nullopt, kNotNumeric},   // full-width 5
-                      HoursCase{"\xD9\xA5", std::nullopt, kNotNumeric}));  // Arabic-Indic 5
+    ::testing::Values(
+        HoursCase{"24", 24, ""}, HoursCase{"1", 1, ""}, HoursCase{" 7 ", 7, ""},
+        HoursCase{"\t7\t", 7, ""}, HoursCase{"+5", 5, ""}, HoursCase{"007", 7, ""},
+        HoursCase{"0", std::nullopt, kInvalid}, HoursCase{"25", std::nullopt, kInvalid},
+        HoursCase{"-3", std::nullopt, kInvalid}, HoursCase{"-0", std::nullopt, kInvalid},
+        HoursCase{"2147483647", std::nullopt, kInvalid},
+        HoursCase{"-2147483648", std::nullopt, kInvalid},
+        HoursCase{"abc", std::nullopt, kNotNumeric}, HoursCase{"", std::nullopt, kNotNumeric},
+        HoursCase{"+", std::nullopt, kNotNumeric}, HoursCase{"-", std::nullopt, kNotNumeric},
+        HoursCase{"+-5", std::nullopt, kNotNumeric}, HoursCase{"-+5", std::nullopt, kNotNumeric},
+        HoursCase{"++5", std::nullopt, kNotNumeric}, HoursCase{"1 2", std::nullopt, kNotNumeric},
+        HoursCase{"5.5", std::nullopt, kNotNumeric}, HoursCase{"5,0", std::nullopt, kNotNumeric},
+        HoursCase{"5h", std::nullopt, kNotNumeric}, HoursCase{"1e1", std::nullopt, kNotNumeric},
+        HoursCase{"0x5", std::nullopt, kNotNumeric},
+        HoursCase{"2147483648", std::nullopt, kNotNumeric},
+        HoursCase{"-2147483649", std::nullopt, kNotNumeric},
+        HoursCase{"99999999999999999999", std::nullopt, kNotNumeric},
+        HoursCase{"\xEF\xBC\x95", std::nullopt, kNotNumeric},  // full-width 5
+        HoursCase{"\xD9\xA5", std::nullopt, kNotNumeric}));    // Arabic-Indic 5
 
 TEST(AskHours, AsksAgainWithoutLimit) {
   FakePlatform& fake = reset_fake_platform();

@@ -24,20 +24,21 @@ INSTANTIATE_TEST_SUITE_P(
     Replies, MatchYesNo,
     ::testing::Values(
         Reply{"y", AnswerKind::Yes}, Reply{"Y", AnswerKind::Yes}, Reply{"yes", AnswerKind::Yes},
-        Reply{"YES", AnswerKind::Yes}, Reply{"Yes", AnswerKind::Yes}, Reply{"tRuE", AnswerKind::Yes},
-        Reply{" yes\r\n", AnswerKind::Yes}, Reply{"n", AnswerKind::No}, Reply{"N", AnswerKind::No},
-        Reply{"No", AnswerKind::No}, Reply{"FALSE", AnswerKind::No},
+        Reply{"YES", AnswerKind::Yes}, Reply{"Yes", AnswerKind::Yes},
+        Reply{"tRuE", AnswerKind::Yes}, Reply{" yes\r\n", AnswerKind::Yes},
+        Reply{"n", AnswerKind::No}, Reply{"N", AnswerKind::No}, Reply{"No", AnswerKind::No},
+        Reply{"FALSE", AnswerKind::No},
         Reply{"\xC2\xA0y\xE3\x80\x80", AnswerKind::Yes},  // no-break and ideographic space
         Reply{"no\xC2\x85", AnswerKind::No},              // next line
         Reply{"ye", AnswerKind::Invalid}, Reply{"yess", AnswerKind::Invalid},
         Reply{"y es", AnswerKind::Invalid}, Reply{"ok", AnswerKind::Invalid},
         Reply{"1", AnswerKind::Invalid}, Reply{"", AnswerKind::Invalid},
-        Reply{"\x1Fy", AnswerKind::Invalid},           // U+001F is not white space
-        Reply{"\xEF\xBC\xB9", AnswerKind::Invalid},    // full-width Y
-        Reply{"\xE2\x80\x8By", AnswerKind::Invalid},   // zero-width space
+        Reply{"\x1Fy", AnswerKind::Invalid},            // U+001F is not white space
+        Reply{"\xEF\xBC\xB9", AnswerKind::Invalid},     // full-width Y
+        Reply{"\xE2\x80\x8By", AnswerKind::Invalid},    // zero-width space
         Reply{"\xEF\xBB\xBFyes", AnswerKind::Invalid},  // byte-order mark
-        Reply{"n\xCC\x87", AnswerKind::Invalid},       // n with a combining dot
-        Reply{"\xE2\x84\xAA", AnswerKind::Invalid}));  // Kelvin sign, which lower-cases to k
+        Reply{"n\xCC\x87", AnswerKind::Invalid},        // n with a combining dot
+        Reply{"\xE2\x84\xAA", AnswerKind::Invalid}));   // Kelvin sign, which lower-cases to k
 
 }  // namespace
 }  // namespace quorvane

@@ -25,8 +25,8 @@ TEST(ReadAnswerLine, TakesOneLineAtATimeAndKeepsTheRest) {
       EXPECT_EQ(buffer, *replies.back()) << "the buffer holds the trimmed reply";
     }
   }
-  EXPECT_EQ(replies, (std::vector<std::optional<std::string>>{"first", "second", "", "last",
-                                                              std::nullopt}));
+  EXPECT_EQ(replies,
+            (std::vector<std::optional<std::string>>{"first", "second", "", "last", std::nullopt}));
 }
 
 TEST(ReadAnswerLine, LongLineAcrossManyBlocksArrivesWhole) {
@@ -67,10 +67,11 @@ TEST_P(IllFormedLine, IsAFailedReadWithTheQuestionsMessageAndLocation) {
 
 INSTANTIATE_TEST_SUITE_P(Bytes, IllFormedLine,
                          ::testing::Values("\xFF", "name\xFE", "\xC0\xAF", "\xC1\xBF",
-                                           "\xE0\x80\xAF", "\xF0\x80\x80\xAF",   // overlong
-                                           "\xED\xA0\x80", "\xED\xBF\xBF",         // surrogates
-                                           "\xF4\x90\x80\x80", "\xF5\x80\x80\x80",  // above U+10FFFF
-                                           "\xE2\x82", "a\xF0\x9F\x98", "\x80",     // cut short
+                                           "\xE0\x80\xAF", "\xF0\x80\x80\xAF",  // overlong
+                                           "\xED\xA0\x80", "\xED\xBF\xBF",      // surrogates
+                                           "\xF4\x90\x80\x80",
+                                           "\xF5\x80\x80\x80",                   // above U+10FFFF
+                                           "\xE2\x82", "a\xF0\x9F\x98", "\x80",  // cut short
                                            "\xC3\x28"));
 
 TEST(ReadAnswerLine, ReaderFailureIsReportedAsTheSystemError) {
@@ -88,7 +89,8 @@ TEST(ReadAnswerLine, ReaderFailureIsReportedAsTheSystemError) {
 TEST(ReadRequiredAnswerLine, EndOfInputIsAFailedRead) {
   FakePlatform& fake = reset_fake_platform();
   std::string buffer;
-  EXPECT_EQ(exit_status_of([&] { read_required_answer_line(buffer, "Nothing came.", kHere); }), 101);
+  EXPECT_EQ(exit_status_of([&] { read_required_answer_line(buffer, "Nothing came.", kHere); }),
+            101);
   EXPECT_EQ(fake.standard_error,
             "thread 'main' panicked at src/test:1:2:\n"
             "Nothing came.: Error { kind: UnexpectedEof, message: \"input ended before an answer "

@@ -120,18 +120,26 @@ TEST(ConsoleOut, WholeDialogueTransfers) {
   for (const auto& transfer : run.transfers) {
     EXPECT_TRUE(transfer.ends_with('\n')) << transfer;
   }
+  const auto introduction_at = kGreeting.find("Input");
+  const auto question_at = kGreeting.find("Please");
   const Transfers expected_start = {
-      std::string(kGreeting.substr(0, kGreeting.find("Input"))),
-      "Input your device usage data and I will not only calculate the carbon footprints,\nbut "
-      "also recommend how you can reduce your carbon emissions to save our planet and make our "
-      "world a better place.\n\n",
-      "Please tell me your name:\n",
+      std::string(kGreeting.substr(0, introduction_at)),
+      std::string(kGreeting.substr(introduction_at, question_at - introduction_at)),
+      std::string(kGreeting.substr(question_at)),
       "\n",
       "Do you use a Laptop? (Y/N)\n",
       "\n",
       "How many hours do you use your Laptop in a day?\n"};
   ASSERT_GE(run.transfers.size(), expected_start.size());
   EXPECT_EQ(Transfers(run.transfers.begin(), run.transfers.begin() + 7), expected_start);
+  // The advice, longer than the buffer, in two: up to its last line break
+  // before the hours, then the rest with the hours in it.
+  const std::string advice = around_advice("Tester", "5");
+  const auto hours_line = advice.find("You use your smartphone");
+  EXPECT_NE(std::find(run.transfers.begin(), run.transfers.end(), advice.substr(0, hours_line)),
+            run.transfers.end());
+  EXPECT_NE(std::find(run.transfers.begin(), run.transfers.end(), advice.substr(hours_line)),
+            run.transfers.end());
   EXPECT_EQ(run.output, std::string(kGreeting) + questions_for({10, 5, 0, 0}) +
                             figures("Tester", "306.6", "7358.4004", "2685816") +
                             around_advice("Tester", "5") + std::string(kRepeat) +
@@ -149,8 +157,9 @@ TEST(PrintMessage, FailedWriteStopsTheMessageAndEndsTheProgram) {
   // Only the failing line was tried: nothing after it was written.
   EXPECT_EQ(attempts, (std::vector<std::string>{"first\n"}));
   EXPECT_TRUE(fake.standard_error.starts_with("thread 'main' panicked at src/console/"));
-  EXPECT_NE(fake.standard_error.find(":\nfailed printing to stdout: system text 32 (os error 32)\n"),
-            std::string::npos);
+  EXPECT_NE(
+      fake.standard_error.find(":\nfailed printing to stdout: system text 32 (os error 32)\n"),
+      std::string::npos);
 }
 
 TEST(PrintMessage, RendersNumbersInPlace) {

@@ -62,7 +62,8 @@ class BigInteger {
 };
 
 // The sign of decimal x 10^decimal_exponent - binary x 2^binary_exponent.
-int compare(std::uint32_t decimal, int decimal_exponent, std::uint32_t binary, int binary_exponent) {
+int compare(std::uint32_t decimal, int decimal_exponent, std::uint32_t binary,
+            int binary_exponent) {
   BigInteger left(decimal);
   BigInteger right(binary);
   if (decimal_exponent >= 0) {

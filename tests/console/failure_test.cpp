@@ -18,17 +18,22 @@ struct QuoteCase {
 
 class QuoteText : public ::testing::TestWithParam<QuoteCase> {};
 
-TEST_P(QuoteText, EscapesWhatCouldNotBeSeen) { EXPECT_EQ(quote_text(GetParam().text), GetParam().quoted); }
+TEST_P(QuoteText, EscapesWhatCouldNotBeSeen) {
+  EXPECT_EQ(quote_text(GetParam().text), GetParam().quoted);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, QuoteText,
     ::testing::Values(QuoteCase{"Broken pipe", R"("Broken pipe")"}, QuoteCase{"", R"("")"},
                       QuoteCase{"say \"hi\"", R"("say \"hi\"")"}, QuoteCase{"a\\b", R"("a\\b")"},
                       QuoteCase{std::string_view("\0\t\n\r", 4), R"("\0\t\n\r")"},
-                      QuoteCase{"bell\x07" "del\x7F", R"("bell\u{7}del\u{7f}")"},
+                      QuoteCase{"bell\x07"
+                                "del\x7F",
+                                R"("bell\u{7}del\u{7f}")"},
                       QuoteCase{"it's", R"("it's")"},
-                      QuoteCase{"caf\xC3\xA9 \xE2\x80\x99 \xE6\x97\xA5", "\"caf\xC3\xA9 \xE2\x80\x99 \xE6\x97\xA5\""},
-                      QuoteCase{"e\xCC\x81", R"("e\u{301}")"},           // combining acute
+                      QuoteCase{"caf\xC3\xA9 \xE2\x80\x99 \xE6\x97\xA5",
+                                "\"caf\xC3\xA9 \xE2\x80\x99 \xE6\x97\xA5\""},
+                      QuoteCase{"e\xCC\x81", R"("e\u{301}")"},  // combining acute
                       QuoteCase{"\xC2\xA0\xE2\x80\x8B\xEF\xBB\xBF", R"("\u{a0}\u{200b}\u{feff}")"},
                       QuoteCase{"\xC2\x85", R"("\u{85}")"},
                       QuoteCase{"\xE2\x80\xA8", R"("\u{2028}")"},
@@ -55,9 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
         DescribeCase{ConsoleError::os(-5), DescriptionForm::Detailed,
                      R"(Os { code: -5, kind: Uncategorized, message: "system text -5" })"},
         DescribeCase{ConsoleError::os(32), DescriptionForm::Plain, "system text 32 (os error 32)"},
-        DescribeCase{ConsoleError::fixed(ErrorCategory::InvalidData, "stream did not contain valid UTF-8"),
-                     DescriptionForm::Detailed,
-                     R"(Error { kind: InvalidData, message: "stream did not contain valid UTF-8" })"},
+        DescribeCase{
+            ConsoleError::fixed(ErrorCategory::InvalidData, "stream did not contain valid UTF-8"),
+            DescriptionForm::Detailed,
+            R"(Error { kind: InvalidData, message: "stream did not contain valid UTF-8" })"},
         DescribeCase{ConsoleError::fixed(ErrorCategory::WriteZero, "failed to write whole buffer"),
                      DescriptionForm::Plain, "failed to write whole buffer"}));
 
@@ -108,7 +114,9 @@ TEST(EndProcess, WritesOutWhatIsHeldThenExits) {
 TEST(EndProcess, AFailureToWriteOutIsIgnored) {
   FakePlatform& fake = reset_fake_platform();
   static_cast<void>(standard_output().write("unfinished"));
-  fake.write_override = [](std::span<const char>) { return platform::Transfer{0, ConsoleError::os(28)}; };
+  fake.write_override = [](std::span<const char>) {
+    return platform::Transfer{0, ConsoleError::os(28)};
+  };
   EXPECT_EQ(exit_status_of([] { end_process(101); }), 101);
   EXPECT_EQ(fake.standard_error, "");
 }

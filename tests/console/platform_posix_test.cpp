@@ -15,13 +15,13 @@ TEST(PosixPlatform, SystemTextsAreTheCLibrarysWithoutTrailingSpace) {
 
 TEST(PosixPlatform, CategoriesOfCommonCodes) {
   const std::pair<int, ErrorCategory> cases[] = {
-      {ENOENT, ErrorCategory::NotFound},         {EACCES, ErrorCategory::PermissionDenied},
-      {EPERM, ErrorCategory::PermissionDenied},  {EPIPE, ErrorCategory::BrokenPipe},
-      {ENOSPC, ErrorCategory::StorageFull},      {EISDIR, ErrorCategory::IsADirectory},
-      {ENOTDIR, ErrorCategory::NotADirectory},   {EINTR, ErrorCategory::Interrupted},
-      {EAGAIN, ErrorCategory::WouldBlock},       {EINVAL, ErrorCategory::InvalidInput},
-      {ENOMEM, ErrorCategory::OutOfMemory},      {EIO, ErrorCategory::Uncategorized},
-      {ETIMEDOUT, ErrorCategory::TimedOut},      {EROFS, ErrorCategory::ReadOnlyFilesystem},
+      {ENOENT, ErrorCategory::NotFound},        {EACCES, ErrorCategory::PermissionDenied},
+      {EPERM, ErrorCategory::PermissionDenied}, {EPIPE, ErrorCategory::BrokenPipe},
+      {ENOSPC, ErrorCategory::StorageFull},     {EISDIR, ErrorCategory::IsADirectory},
+      {ENOTDIR, ErrorCategory::NotADirectory},  {EINTR, ErrorCategory::Interrupted},
+      {EAGAIN, ErrorCategory::WouldBlock},      {EINVAL, ErrorCategory::InvalidInput},
+      {ENOMEM, ErrorCategory::OutOfMemory},     {EIO, ErrorCategory::Uncategorized},
+      {ETIMEDOUT, ErrorCategory::TimedOut},     {EROFS, ErrorCategory::ReadOnlyFilesystem},
   };
   for (const auto& [code, category] : cases) {
     EXPECT_EQ(platform::category_of(code), category) << code;

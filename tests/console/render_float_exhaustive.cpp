@@ -114,7 +114,8 @@ int main() {
   }
   const auto seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("render_float over all 2^32 binary32 patterns, %u threads, %.0f s\n", workers, seconds);
+  std::printf("render_float over all 2^32 binary32 patterns, %u threads, %.0f s\n", workers,
+              seconds);
   std::printf("%llu passed, %llu failed\n", static_cast<unsigned long long>(total.passed),
               static_cast<unsigned long long>(total.failed));
   return total.failed == 0 ? 0 : 1;

@@ -67,7 +67,8 @@ TEST(RenderFloat, EveryExactTieGoesToTheLargerCandidate) {
       std::array<char, 32> even{};
       const auto end = std::to_chars(even.begin(), even.end(), value).ptr;
       const std::string_view shortest(even.data(), static_cast<std::size_t>(end - even.data()));
-      const std::string_view ours = render_float(value).view();
+      const RenderedNumber rendered = render_float(value);
+      const std::string_view ours = rendered.view();
       if (ours != shortest) {
         ++differences;
         ASSERT_EQ(testing::check_rendering(value, ours), "") << ours;

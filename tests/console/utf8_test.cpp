@@ -41,7 +41,8 @@ bool reference_well_formed(std::string_view bytes) {
       value = (value << 6) | (next & 0x3F);
     }
     constexpr std::uint32_t kFewestForLength[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < kFewestForLength[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+    if (value < kFewestForLength[length] || value > 0x10FFFF ||
+        (value >= 0xD800 && value <= 0xDFFF)) {
       return false;
     }
     i += length;
@@ -66,7 +67,8 @@ TEST(Utf8, AgreesWithTheReferenceOnFourByteSequences) {
     for (std::uint32_t rest = 0; rest < (1U << 24); rest += 97) {
       const std::string bytes = {static_cast<char>(lead), static_cast<char>(rest >> 16),
                                  static_cast<char>(rest >> 8), static_cast<char>(rest)};
-      ASSERT_EQ(utf8::is_well_formed(bytes), reference_well_formed(bytes)) << std::hex << lead << rest;
+      ASSERT_EQ(utf8::is_well_formed(bytes), reference_well_formed(bytes))
+          << std::hex << lead << rest;
     }
   }
 }

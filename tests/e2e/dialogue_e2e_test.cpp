@@ -28,7 +28,8 @@ TEST(Dialogue, PipedSessionThenTheFiveSecondPause) {
 
 TEST(Dialogue, FromAFileToAFileByteForByte) {
   const std::string input = "\xEF\xBB\xBFZo\xC3\xAB\r\n" + answers_for({10, 5, 0, 0}) + "no";
-  const Result run = run_quorvane({.input = input, .input_kind = Input::File, .output_kind = Output::File});
+  const Result run =
+      run_quorvane({.input = input, .input_kind = Input::File, .output_kind = Output::File});
   EXPECT_EQ(run.output, std::string(kGreeting) + questions_for({10, 5, 0, 0}) +
                             figures("\xEF\xBB\xBFZo\xC3\xAB", "306.6", "7358.4004", "2685816") +
                             around_advice("\xEF\xBB\xBFZo\xC3\xAB", "5") + std::string(kRepeat) +

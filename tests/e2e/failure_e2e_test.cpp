@@ -33,7 +33,8 @@ const Question kQuestions[] = {
     {"Name", "", "src/main:40:42", "I was unable to get your name."},
     {"Device", "Tester\n", "src/main:49:47", "Failed to read user input."},
     {"Hours", "Tester\ny\n", "src/main:10:44", "Failed to read input."},
-    {"Repeat", "Tester\n" + answers_for({0, 0, 0, 0}), "src/main:128:43", "Failed to read user input."},
+    {"Repeat", "Tester\n" + answers_for({0, 0, 0, 0}), "src/main:128:43",
+     "Failed to read user input."},
 };
 
 struct IllFormed {
@@ -48,12 +49,13 @@ TEST(ConsoleFailure, IllFormedUtf8AtEachQuestion) {
   for (const auto& question : kQuestions) {
     for (const auto& bytes : kIllFormed) {
       SCOPED_TRACE(std::string(question.name) + " " + std::string(bytes.name));
-      const Result run = run_quorvane({.input = question.before + "x" + std::string(bytes.bytes) + "\n"});
+      const Result run =
+          run_quorvane({.input = question.before + "x" + std::string(bytes.bytes) + "\n"});
       EXPECT_EQ(run.exit_status, 101);
       EXPECT_EQ(run.error_output,
-                report(question.location,
-                       std::string(question.message) +
-                           ": Error { kind: InvalidData, message: \"stream did not contain valid UTF-8\" }"));
+                report(question.location, std::string(question.message) +
+                                              ": Error { kind: InvalidData, message: "
+                                              "\"stream did not contain valid UTF-8\" }"));
     }
   }
 }
@@ -65,9 +67,9 @@ TEST(ConsoleFailure, EndOfInputInsideAnAssessmentAtEachQuestion) {
     const Result run = run_quorvane({.input = question.before});
     EXPECT_EQ(run.exit_status, 101);
     EXPECT_EQ(run.error_output,
-              report(question.location,
-                     std::string(question.message) +
-                         ": Error { kind: UnexpectedEof, message: \"input ended before an answer was given\" }"));
+              report(question.location, std::string(question.message) +
+                                            ": Error { kind: UnexpectedEof, message: \"input ended "
+                                            "before an answer was given\" }"));
   }
 }
 
@@ -81,10 +83,11 @@ TEST(ConsoleFailure, EndOfInputAtTheRepeatQuestionIsANormalEnd) {
 TEST(ConsoleFailure, StandardInputADirectory) {
   const Result run = run_quorvane({.input_kind = Input::Directory});
   EXPECT_EQ(run.exit_status, 101);
-  EXPECT_EQ(run.error_output,
-            report("src/main:40:42",
-                   "I was unable to get your name.: Os { code: 21, kind: IsADirectory, message: \"Is a "
-                   "directory\" }"));
+  EXPECT_EQ(
+      run.error_output,
+      report("src/main:40:42",
+             "I was unable to get your name.: Os { code: 21, kind: IsADirectory, message: \"Is a "
+             "directory\" }"));
   EXPECT_EQ(run.output, kGreeting);
 }
 
@@ -102,10 +105,12 @@ TEST(ConsoleFailure, StandardOutputFull) {
   const Result run = run_quorvane({.input = "Tester\n", .output_kind = Output::DevFull});
   EXPECT_EQ(run.exit_status, 101);
   std::smatch heading;
-  ASSERT_TRUE(std::regex_search(run.error_output, heading, kPrintFailureHeading)) << run.error_output;
+  ASSERT_TRUE(std::regex_search(run.error_output, heading, kPrintFailureHeading))
+      << run.error_output;
   EXPECT_EQ(heading.position(0), 0);
-  EXPECT_EQ(run.error_output.substr(static_cast<std::size_t>(heading.length(0))),
-            "failed printing to stdout: No space left on device (os error 28)\n" + std::string(kHint));
+  EXPECT_EQ(
+      run.error_output.substr(static_cast<std::size_t>(heading.length(0))),
+      "failed printing to stdout: No space left on device (os error 28)\n" + std::string(kHint));
 }
 
 TEST(ConsoleFailure, PipeWhoseReaderHasGone) {
@@ -118,8 +123,8 @@ TEST(ConsoleFailure, PipeWhoseReaderHasGone) {
 }
 
 TEST(ConsoleFailure, HintVariable) {
-  for (const auto& [variable, hint] :
-       std::vector<std::pair<std::optional<std::string>, bool>>{{std::nullopt, true}, {"0", true}, {"1", false}}) {
+  for (const auto& [variable, hint] : std::vector<std::pair<std::optional<std::string>, bool>>{
+           {std::nullopt, true}, {"0", true}, {"1", false}}) {
     SCOPED_TRACE(variable.value_or("(absent)"));
     const Result run = run_quorvane({.input = "", .backtrace_variable = variable});
     EXPECT_EQ(run.exit_status, 101);
@@ -133,13 +138,17 @@ TEST(ConsoleFailure, HintVariable) {
 }
 
 TEST(ConsoleFailure, LineTooLongForMemoryStopsAtOnce) {
+#if defined(QUORVANE_ADDRESS_SANITIZER)
+  GTEST_SKIP() << "the sanitizer's shadow memory does not fit under the limit";
+#endif
   const std::string name(64 << 20, 'n');
   const Result run = run_quorvane({.input = name + "\n",
                                    .input_kind = Input::File,
                                    .output_kind = Output::File,
                                    .address_space_limit = 48L << 20});
   EXPECT_EQ(run.signal, SIGABRT);
-  EXPECT_TRUE(std::regex_match(run.error_output, std::regex("memory allocation of [0-9]+ bytes failed\n")))
+  EXPECT_TRUE(
+      std::regex_match(run.error_output, std::regex("memory allocation of [0-9]+ bytes failed\n")))
       << run.error_output;
 }
 

@@ -72,7 +72,8 @@ Result run_quorvane(const Options& options) {
 
   int input_pipe[2] = {-1, -1};
   int output_pipe[2] = {-1, -1};
-  if (options.input_kind == Input::Pipe && ::pipe2(input_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  if (options.input_kind == Input::Pipe && ::pipe2(input_pipe, O_CLOEXEC) != 0)
+    throw std::runtime_error("pipe");
   if ((options.output_kind == Output::Pipe || options.output_kind == Output::ReaderGone) &&
       ::pipe2(output_pipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe");
@@ -116,7 +117,8 @@ Result run_quorvane(const Options& options) {
       ::setrlimit(RLIMIT_AS, &limit);
     }
     std::vector<char*> argv = {const_cast<char*>(QUORVANE_BINARY)};
-    for (const auto& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const auto& argument : options.arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     ::execv(QUORVANE_BINARY, argv.data());
     ::_exit(127);

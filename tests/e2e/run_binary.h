@@ -18,8 +18,8 @@ struct Options {
   Input input_kind = Input::Pipe;
   Output output_kind = Output::Pipe;
   std::vector<std::string> arguments{};
-  std::optional<std::string> backtrace_variable{};// QUORVANE_BACKTRACE, unset by default
-  std::optional<long> address_space_limit{};      // bytes, set with setrlimit in the child
+  std::optional<std::string> backtrace_variable{};  // QUORVANE_BACKTRACE, unset by default
+  std::optional<long> address_space_limit{};        // bytes, set with setrlimit in the child
   std::chrono::seconds timeout{30};
 };
 

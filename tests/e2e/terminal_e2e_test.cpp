@@ -2,7 +2,6 @@
 // terminal echoes and edits each line itself, and Ctrl+D ends the input.
 
 #include <gtest/gtest.h>
-
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -48,7 +47,9 @@ class Terminal {
     return true;
   }
 
-  void type(std::string_view keys) { static_cast<void>(::write(master_, keys.data(), keys.size())); }
+  void type(std::string_view keys) {
+    static_cast<void>(::write(master_, keys.data(), keys.size()));
+  }
 
   // Reads the rest of the screen, then the exit status.
   int finish() {
@@ -107,8 +108,9 @@ TEST(Terminal, TypedSessionWithLineEditingThenCtrlDAtTheRepeatQuestion) {
   const std::string screen = terminal.text();
   // The terminal's own echo of each typed line, the erased typo included,
   // then the program's answer; the program itself saw only "Tester".
-  EXPECT_NE(screen.find("Please tell me your name:\nTesx\b \bter\n\nDo you use a Laptop? (Y/N)\nyes\n"),
-            std::string::npos)
+  EXPECT_NE(
+      screen.find("Please tell me your name:\nTesx\b \bter\n\nDo you use a Laptop? (Y/N)\nyes\n"),
+      std::string::npos)
       << screen;
   EXPECT_NE(screen.find(testing::figures("Tester", "95.2", "2284.7998", "833952") +
                         testing::below_advice("Tester")),
@@ -126,7 +128,8 @@ TEST(Terminal, CtrlDAtTheNameQuestionIsAFailedRead) {
   EXPECT_TRUE(terminal.text().ends_with(
       "Please tell me your name:\n"
       "thread 'main' panicked at src/main:40:42:\n"
-      "I was unable to get your name.: Error { kind: UnexpectedEof, message: \"input ended before an "
+      "I was unable to get your name.: Error { kind: UnexpectedEof, message: \"input ended before "
+      "an "
       "answer was given\" }\n"
       "note: run with `QUORVANE_BACKTRACE=1` environment variable to display a backtrace\n"))
       << terminal.text();

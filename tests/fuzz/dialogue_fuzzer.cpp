@@ -30,9 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string input(reinterpret_cast<const char*>(data) + (size > 0 ? 1 : 0),
                           size > 0 ? size - 1 : 0);
 
-  const ProgramRun run = run_program(input, [block](FakePlatform& fake) {
-    fake.read_block_limit = block;
-  });
+  const ProgramRun run =
+      run_program(input, [block](FakePlatform& fake) { fake.read_block_limit = block; });
 
   check(run.exit_status.has_value());
   for (const auto& transfer : run.transfers) {

@@ -47,19 +47,19 @@ TEST_P(WorkedExamples, WholeSessionPrintsExactBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Report, WorkedExamples,
-    ::testing::Values(WorkedExample{{0, 0, 0, 0}, "0", "0", "0", Band::Below, ""},
-                      WorkedExample{{3, 0, 0, 2}, "95.2", "2284.7998", "833952", Band::Below, ""},
-                      WorkedExample{{2, 3, 0, 0}, "71.96", "1727.04", "630369.56", Band::Below, ""},
-                      WorkedExample{{0, 8, 0, 0}, "42.56", "1021.44006", "372825.63", Band::Below, ""},
-                      WorkedExample{{1, 1, 1, 1}, "40.6", "974.39996", "355656", Band::Below, ""},
-                      WorkedExample{{10, 0, 12, 0}, "300.16", "7203.84", "2629401.8", Band::Around, "0"},
-                      WorkedExample{{10, 5, 0, 0}, "306.6", "7358.4004", "2685816", Band::Around, "5"},
-                      WorkedExample{{24, 6, 0, 0}, "703.92", "16894.08", "6166339", Band::Above, "6"},
-                      WorkedExample{{15, 22, 17, 24}, "700", "16800", "6132000", Band::Above, "22"},
-                      WorkedExample{{24, 24, 24, 24}, "974.4", "23385.602", "8535744", Band::Above,
-                                    "24"},
-                      // Between 550 and 700: the Around advice, not Below.
-                      WorkedExample{{21, 0, 0, 0}, "588", "14112", "5150880", Band::Around, "0"}));
+    ::testing::Values(
+        WorkedExample{{0, 0, 0, 0}, "0", "0", "0", Band::Below, ""},
+        WorkedExample{{3, 0, 0, 2}, "95.2", "2284.7998", "833952", Band::Below, ""},
+        WorkedExample{{2, 3, 0, 0}, "71.96", "1727.04", "630369.56", Band::Below, ""},
+        WorkedExample{{0, 8, 0, 0}, "42.56", "1021.44006", "372825.63", Band::Below, ""},
+        WorkedExample{{1, 1, 1, 1}, "40.6", "974.39996", "355656", Band::Below, ""},
+        WorkedExample{{10, 0, 12, 0}, "300.16", "7203.84", "2629401.8", Band::Around, "0"},
+        WorkedExample{{10, 5, 0, 0}, "306.6", "7358.4004", "2685816", Band::Around, "5"},
+        WorkedExample{{24, 6, 0, 0}, "703.92", "16894.08", "6166339", Band::Above, "6"},
+        WorkedExample{{15, 22, 17, 24}, "700", "16800", "6132000", Band::Above, "22"},
+        WorkedExample{{24, 24, 24, 24}, "974.4", "23385.602", "8535744", Band::Above, "24"},
+        // Between 550 and 700: the Around advice, not Below.
+        WorkedExample{{21, 0, 0, 0}, "588", "14112", "5150880", Band::Around, "0"}));
 
 float hourly_total_for(const std::array<std::int32_t, 4>& hours) {
   float total = 0.0F;
@@ -104,7 +104,8 @@ TEST(Assessment, UnrecognisedDeviceReplyAsksTheSameDeviceAgain) {
 }
 
 TEST(Assessment, NameIsTrimmedButOtherwiseKept) {
-  const auto run = run_program("  \t Ann  de LA Cruz \xC2\xA0\r\n" + answers_for({0, 0, 0, 0}) + "n\n");
+  const auto run =
+      run_program("  \t Ann  de LA Cruz \xC2\xA0\r\n" + answers_for({0, 0, 0, 0}) + "n\n");
   EXPECT_NE(run.output.find(figures("Ann  de LA Cruz", "0", "0", "0")), std::string::npos);
   EXPECT_NE(run.output.find(below_advice("Ann  de LA Cruz")), std::string::npos);
 }

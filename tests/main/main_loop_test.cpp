@@ -21,8 +21,8 @@ TEST(MainLoop, FirstOutputIsTheGreeting) {
 class RepeatYes : public ::testing::TestWithParam<std::string_view> {};
 
 TEST_P(RepeatYes, StartsANewAssessment) {
-  const auto run =
-      run_program("First\n" + kNoDevices + std::string(GetParam()) + "\nSecond\n" + kNoDevices + "n\n");
+  const auto run = run_program("First\n" + kNoDevices + std::string(GetParam()) + "\nSecond\n" +
+                               kNoDevices + "n\n");
   EXPECT_EQ(run.output,
             one_assessment("First") + one_assessment("Second") + std::string(kFarewell));
   EXPECT_EQ(run.exit_status, 0);
@@ -63,16 +63,19 @@ TEST(MainLoop, EndOfInputAtTheRepeatQuestionIsANo) {
 }
 
 TEST(MainLoop, EachAssessmentStartsFromZero) {
-  const auto run = run_program("A\n" + answers_for({24, 24, 24, 24}) + "y\nB\n" + kNoDevices + "n\n");
+  const auto run =
+      run_program("A\n" + answers_for({24, 24, 24, 24}) + "y\nB\n" + kNoDevices + "n\n");
   EXPECT_NE(run.output.find(figures("B", "0", "0", "0")), std::string::npos);
 }
 
 // However the bytes arrive, each question takes exactly one line.
 TEST(MainLoop, InputArrivingInPiecesGivesTheSameSession) {
-  const std::string input = "Tester\n" + answers_for({3, 0, 0, 2}) + "yes\nAgain\n" + kNoDevices + "no\n";
+  const std::string input =
+      "Tester\n" + answers_for({3, 0, 0, 2}) + "yes\nAgain\n" + kNoDevices + "no\n";
   const auto whole = run_program(input);
   for (const std::size_t block : {1U, 2U, 7U, 4096U}) {
-    const auto pieces = run_program(input, [block](FakePlatform& fake) { fake.read_block_limit = block; });
+    const auto pieces =
+        run_program(input, [block](FakePlatform& fake) { fake.read_block_limit = block; });
     EXPECT_EQ(pieces.output, whole.output) << "blocks of " << block;
   }
 }

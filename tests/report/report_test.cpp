@@ -16,18 +16,21 @@ struct BandCase {
 class Bands : public ::testing::TestWithParam<BandCase> {};
 
 TEST_P(Bands, ClassifyAtTheBoundaries) {
-  EXPECT_EQ(classify_footprint(GetParam().hourly_total), GetParam().band) << GetParam().hourly_total;
+  EXPECT_EQ(classify_footprint(GetParam().hourly_total), GetParam().band)
+      << GetParam().hourly_total;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boundaries, Bands,
-    ::testing::Values(BandCase{0.0F, FootprintBand::Below}, BandCase{299.99997F, FootprintBand::Below},
-                      BandCase{300.0F, FootprintBand::Around},
-                      BandCase{549.99994F, FootprintBand::Around},
-                      // 550 up to 700 is Around too, not Below.
-                      BandCase{550.0F, FootprintBand::Around}, BandCase{600.0F, FootprintBand::Around},
-                      BandCase{699.99994F, FootprintBand::Around},
-                      BandCase{700.0F, FootprintBand::Above}, BandCase{974.4F, FootprintBand::Above}));
+INSTANTIATE_TEST_SUITE_P(Boundaries, Bands,
+                         ::testing::Values(BandCase{0.0F, FootprintBand::Below},
+                                           BandCase{299.99997F, FootprintBand::Below},
+                                           BandCase{300.0F, FootprintBand::Around},
+                                           BandCase{549.99994F, FootprintBand::Around},
+                                           // 550 up to 700 is Around too, not Below.
+                                           BandCase{550.0F, FootprintBand::Around},
+                                           BandCase{600.0F, FootprintBand::Around},
+                                           BandCase{699.99994F, FootprintBand::Around},
+                                           BandCase{700.0F, FootprintBand::Above},
+                                           BandCase{974.4F, FootprintBand::Above}));
 
 TEST(PrintReport, WritesFiguresThenTheBandsAdvice) {
   FakePlatform& fake = reset_fake_platform();
@@ -37,7 +40,8 @@ TEST(PrintReport, WritesFiguresThenTheBandsAdvice) {
 
   fake = reset_fake_platform();
   print_report("Tester", 300.0F, 0);
-  EXPECT_EQ(fake.standard_output(), figures("Tester", "300", "7200", "2628000") + around_advice("Tester", "0"));
+  EXPECT_EQ(fake.standard_output(),
+            figures("Tester", "300", "7200", "2628000") + around_advice("Tester", "0"));
 
   fake = reset_fake_platform();
   print_report("", 700.0F, 3);

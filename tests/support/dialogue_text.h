@@ -21,8 +21,8 @@ inline constexpr std::string_view kRepeat =
     "\nDo you want to calculate your carbon footprint again? (Y/N)\n";
 inline constexpr std::string_view kFarewell =
     "Thank you so much for using Quorvane. Your personalized carbon footprint detector.\n";
-inline constexpr std::array<std::string_view, 4> kDevices = {
-    "Laptop", "Smartphone", "Earphone, Airpod or Headset", "Wifi"};
+inline constexpr std::array<std::string_view, 4> kDevices = {"Laptop", "Smartphone",
+                                                             "Earphone, Airpod or Headset", "Wifi"};
 
 inline std::string device_question(std::string_view device) {
   return "\nDo you use a " + std::string(device) + "? (Y/N)\n";
@@ -66,7 +66,8 @@ inline std::string above_advice(std::string_view name, std::string_view hours) {
          std::string(hours) +
          " hours.\n\nConsider doing the following to reduce your carbon footprints:\n\n"
          "1. Use apps like minimalist phone to reduce distractions and phone usage time.\n\n"
-         "2. Try limiting screen time by setting daily limits or enabling 'Do Not Disturb' mode.\n\n"
+         "2. Try limiting screen time by setting daily limits or enabling 'Do Not Disturb' "
+         "mode.\n\n"
          "3. Reduce screen brightness to save energy.\n\n"
          "4. Use Wi-Fi instead of mobile data when possible, as Wi-Fi is more energy-efficient.\n\n"
          "5. Use energy-efficient charging techniques like charging during off-peak hours or using "
