@@ -146,6 +146,14 @@ TEST(ConsoleOut, WholeDialogueTransfers) {
                             std::string(kFarewell));
 }
 
+// The session bench/measure.sh counts with strace: greeting 3, four device
+// questions 2 each, two hours prompts 2 each, figures 2 + 1 + 1, advice 1,
+// repeat question 1, farewell 1.
+TEST(ConsoleOut, OneAssessmentTakesTwentyTwoTransfers) {
+  const auto run = run_program("Tester\n" + answers_for({3, 0, 0, 2}) + "n\n");
+  EXPECT_EQ(run.transfers.size(), 22U);
+}
+
 TEST(PrintMessage, FailedWriteStopsTheMessageAndEndsTheProgram) {
   FakePlatform& fake = reset_fake_platform();
   std::vector<std::string> attempts;
