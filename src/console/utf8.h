@@ -11,6 +11,13 @@ inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 // surrogates, nothing above U+10FFFF, no sequence cut short.
 bool is_well_formed(std::string_view bytes);
 
+// One of the 25 characters with the Unicode White_Space property.
+constexpr bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
 // Decodes the character that starts at `position` and moves `position` past
 // it. An ill-formed sequence decodes as U+FFFD and is passed one byte at a time.
 char32_t decode_next(std::string_view text, std::size_t& position);
