@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "console/console_read_rules.h"
 #include "console/platform.h"
 #include "console/utf8.h"
 
@@ -20,15 +21,11 @@ namespace quorvane::platform {
 namespace {
 
 constexpr DWORD kInvalidHandle = ERROR_INVALID_HANDLE;  // 6: a standard handle that is not there
-constexpr wchar_t kCtrlZ = 0x1A;
 constexpr std::string_view kUnpairedSurrogate =
     "Windows stdin in console mode does not support non-UTF-16 input; encountered unpaired "
     "surrogate";
 constexpr std::string_view kNotSynchronous =
     "fatal runtime error: I/O error: operation failed to complete synchronously\n";
-
-bool is_high_surrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool is_low_surrogate(wchar_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // A standard handle, looked up afresh for every transfer: nothing when the
 // process has none.
@@ -58,16 +55,16 @@ Transfer read_console(HANDLE console, std::span<char> block) {
   // Each UTF-16 unit becomes at most three bytes of UTF-8.
   constexpr std::size_t kMostUnits = 4096;
   std::array<wchar_t, kMostUnits> units{};
-  std::size_t count = 0;
-  if (held_high_surrogate != 0) {
-    units[count++] = held_high_surrogate;
-    held_high_surrogate = 0;
-  }
-  const auto room = static_cast<DWORD>(std::min(kMostUnits, block.size() / 3) - count);
-  DWORD read = 0;
   for (;;) {
+    std::size_t count = 0;
+    if (held_high_surrogate != 0) {
+      units[count++] = held_high_surrogate;
+    }
+    const auto room = static_cast<DWORD>(std::min(kMostUnits, block.size() / 3) - count);
+    DWORD read = 0;
     // Ctrl+Z ends a read as Enter does, so that it can mark the end of input.
-    CONSOLE_READCONSOLE_CONTROL control{sizeof(CONSOLE_READCONSOLE_CONTROL), 0, 1UL << kCtrlZ, 0};
+    CONSOLE_READCONSOLE_CONTROL control{sizeof(CONSOLE_READCONSOLE_CONTROL), 0,
+                                        1UL << console_input::kCtrlZ, 0};
     ::SetLastError(ERROR_SUCCESS);
     if (::ReadConsoleW(console, units.data() + count, room, &read, &control) == 0) {
       const DWORD error = ::GetLastError();
@@ -76,31 +73,21 @@ Transfer read_console(HANDLE console, std::span<char> block) {
     }
     // Ctrl+C before anything was typed interrupts the read; it is made again.
     if (read == 0 && ::GetLastError() == ERROR_OPERATION_ABORTED) continue;
-    break;
-  }
-  count += read;
-  if (count > 0 && units[count - 1] == kCtrlZ) {
-    --count;
-  }
-  if (count > 0 && is_high_surrogate(units[count - 1])) {
-    held_high_surrogate = units[--count];
-  }
-  for (std::size_t i = 0; i < count; ++i) {
-    if (is_high_surrogate(units[i]) && i + 1 < count && is_low_surrogate(units[i + 1])) {
-      ++i;
-    } else if (is_high_surrogate(units[i]) || is_low_surrogate(units[i])) {
-      return {0, ConsoleError::fixed(ErrorCategory::InvalidData, kUnpairedSurrogate)};
+
+    const auto settled =
+        console_input::settle_console_read(units.data(), count + read, held_high_surrogate);
+    switch (settled.outcome) {
+      case console_input::Settled::EndOfInput: return {};
+      case console_input::Settled::WaitForPair: continue;
+      case console_input::Settled::UnpairedSurrogate:
+        return {0, ConsoleError::fixed(ErrorCategory::InvalidData, kUnpairedSurrogate)};
+      case console_input::Settled::Text: break;
     }
+    const int bytes =
+        ::WideCharToMultiByte(CP_UTF8, 0, units.data(), static_cast<int>(settled.count),
+                              block.data(), static_cast<int>(block.size()), nullptr, nullptr);
+    return {static_cast<std::size_t>(bytes), std::nullopt};
   }
-  if (count == 0) {
-    // Ctrl+Z on an empty line, or a surrogate still waiting for its pair.
-    if (held_high_surrogate != 0) return read_console(console, block);
-    return {};
-  }
-  const int bytes =
-      ::WideCharToMultiByte(CP_UTF8, 0, units.data(), static_cast<int>(count), block.data(),
-                            static_cast<int>(block.size()), nullptr, nullptr);
-  return {static_cast<std::size_t>(bytes), std::nullopt};
 }
 
 // Writes UTF-8 to a console as UTF-16, never splitting a character.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <regex>
 
@@ -81,6 +82,7 @@ TEST(ConsoleFailure, EndOfInputAtTheRepeatQuestionIsANormalEnd) {
 }
 
 TEST(ConsoleFailure, StandardInputADirectory) {
+  if (target().windows) GTEST_SKIP() << "a directory is no console handle there";
   const Result run = run_quorvane({.input_kind = Input::Directory});
   EXPECT_EQ(run.exit_status, 101);
   EXPECT_EQ(
@@ -92,6 +94,7 @@ TEST(ConsoleFailure, StandardInputADirectory) {
 }
 
 TEST(ConsoleFailure, StandardInputClosedIsTheEndOfInput) {
+  if (target().windows) GTEST_SKIP() << "Wine hands a closed descriptor over as a live handle";
   const Result run = run_quorvane({.input_kind = Input::Closed});
   EXPECT_EQ(run.exit_status, 101);
   EXPECT_NE(run.error_output.find("UnexpectedEof"), std::string::npos);
@@ -101,25 +104,39 @@ TEST(ConsoleFailure, StandardInputClosedIsTheEndOfInput) {
 const std::regex kPrintFailureHeading(
     "thread 'main' panicked at src/console/[a-z_]+\\.cpp:[0-9]+:[0-9]+:\n");
 
-TEST(ConsoleFailure, StandardOutputFull) {
-  const Result run = run_quorvane({.input = "Tester\n", .output_kind = Output::DevFull});
+// The failure line of a failed write: the system's text and its code. On
+// Windows the text is the one FormatMessageW gives for the code reported.
+void expect_print_failure(const Result& run, const std::vector<int>& codes,
+                          std::string_view native_text) {
   EXPECT_EQ(run.exit_status, 101);
+  EXPECT_FALSE(run.signal) << "killed by signal " << run.signal.value_or(0);
   std::smatch heading;
   ASSERT_TRUE(std::regex_search(run.error_output, heading, kPrintFailureHeading))
       << run.error_output;
   EXPECT_EQ(heading.position(0), 0);
-  EXPECT_EQ(
-      run.error_output.substr(static_cast<std::size_t>(heading.length(0))),
-      "failed printing to stdout: No space left on device (os error 28)\n" + std::string(kHint));
+  const std::string rest = run.error_output.substr(static_cast<std::size_t>(heading.length(0)));
+  std::smatch line;
+  ASSERT_TRUE(std::regex_match(
+      rest, line,
+      std::regex("failed printing to stdout: (.*) \\(os error ([0-9]+)\\)\n([\\s\\S]*)")))
+      << rest;
+  const int code = std::stoi(line[2]);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end()) << code;
+  EXPECT_EQ(line[1].str(), target().windows ? windows_system_text(code) : std::string(native_text));
+  EXPECT_EQ(line[3].str(), kHint);
+}
+
+TEST(ConsoleFailure, StandardOutputFull) {
+  const Result run = run_quorvane({.input = "Tester\n", .output_kind = Output::DevFull});
+  expect_print_failure(run, target().windows ? std::vector<int>{112, 39} : std::vector<int>{28},
+                       "No space left on device");
 }
 
 TEST(ConsoleFailure, PipeWhoseReaderHasGone) {
   const Result run = run_quorvane({.input = "Tester\n", .output_kind = Output::ReaderGone});
-  EXPECT_EQ(run.exit_status, 101) << "not killed by SIGPIPE";
-  EXPECT_FALSE(run.signal);
-  EXPECT_TRUE(std::regex_search(run.error_output, kPrintFailureHeading));
-  EXPECT_NE(run.error_output.find("\nfailed printing to stdout: Broken pipe (os error 32)\n"),
-            std::string::npos);
+  expect_print_failure(run,
+                       target().windows ? std::vector<int>{109, 232, 233} : std::vector<int>{32},
+                       "Broken pipe");
 }
 
 TEST(ConsoleFailure, HintVariable) {
@@ -131,8 +148,10 @@ TEST(ConsoleFailure, HintVariable) {
     EXPECT_EQ(run.error_output.find(kHint) != std::string::npos, hint);
     if (!hint) {
       EXPECT_NE(run.error_output.find("stack backtrace:\n"), std::string::npos);
-      EXPECT_NE(run.error_output.find("abort_with_console_failure"), std::string::npos)
-          << run.error_output;
+      if (!target().windows) {
+        EXPECT_NE(run.error_output.find("abort_with_console_failure"), std::string::npos)
+            << run.error_output;
+      }
     }
   }
 }
@@ -141,6 +160,7 @@ TEST(ConsoleFailure, LineTooLongForMemoryStopsAtOnce) {
 #if defined(QUORVANE_ADDRESS_SANITIZER)
   GTEST_SKIP() << "the sanitizer's shadow memory does not fit under the limit";
 #endif
+  if (target().windows) GTEST_SKIP() << "Wine needs more address space than the limit";
   const std::string name(64 << 20, 'n');
   const Result run = run_quorvane({.input = name + "\n",
                                    .input_kind = Input::File,

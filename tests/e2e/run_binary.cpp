@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -61,7 +62,40 @@ void place(int fd, int target) {
 
 }  // namespace
 
+const Target& target() {
+  static const Target chosen = [] {
+    const char* windows_dir = std::getenv("QUORVANE_E2E_WINDOWS_DIR");
+#if !defined(QUORVANE_WINE64)
+    windows_dir = nullptr;  // built without the Windows suite
+#define QUORVANE_WINE64 ""
+#endif
+    if (windows_dir == nullptr) {
+      return Target{QUORVANE_BINARY, {QUORVANE_BINARY}, false};
+    }
+    // Every Wine started from here shares one quiet prefix beside the build.
+    const std::string dir = windows_dir;
+    ::setenv("WINEPREFIX", (dir + "/../wineprefix").c_str(), 1);
+    ::setenv("WINEDEBUG", "-all", 1);
+    return Target{QUORVANE_WINE64, {QUORVANE_WINE64, dir + "/quorvane.exe"}, true};
+  }();
+  return chosen;
+}
+
+std::string windows_system_text(int code) {
+  const std::string helper =
+      std::string(std::getenv("QUORVANE_E2E_WINDOWS_DIR")) + "/quorvane_system_text.exe";
+  const std::string command = target().launcher + " " + helper + " " + std::to_string(code);
+  std::string text;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char chunk[512];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) text.append(chunk, n);
+    ::pclose(pipe);
+  }
+  return text;
+}
+
 Result run_quorvane(const Options& options) {
+  const Target& program = target();
   // A child that writes to a pipe nobody reads must see EPIPE, as a user's would.
   ::signal(SIGPIPE, SIG_IGN);
 
@@ -116,11 +150,15 @@ Result run_quorvane(const Options& options) {
                          static_cast<rlim_t>(*options.address_space_limit)};
       ::setrlimit(RLIMIT_AS, &limit);
     }
-    std::vector<char*> argv = {const_cast<char*>(QUORVANE_BINARY)};
-    for (const auto& argument : options.arguments)
+    std::vector<char*> argv;
+    for (const auto& argument : program.arguments) {
       argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    for (const auto& argument : options.arguments) {
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    }
     argv.push_back(nullptr);
-    ::execv(QUORVANE_BINARY, argv.data());
+    ::execv(program.launcher.c_str(), argv.data());
     ::_exit(127);
   }
 

@@ -36,4 +36,17 @@ struct Result {
 
 Result run_quorvane(const Options& options);
 
+// The program under test: the native binary, or, when QUORVANE_E2E_WINDOWS_DIR
+// names the folder of the Windows build, its quorvane.exe run under Wine.
+struct Target {
+  std::string launcher;                // what is executed
+  std::vector<std::string> arguments;  // before the test's own
+  bool windows = false;
+};
+const Target& target();
+
+// For the Windows build: the system's text for an error code, from the
+// program's own lookup in FormatMessageW, run the same way.
+std::string windows_system_text(int code);
+
 }  // namespace quorvane::e2e

@@ -5,11 +5,16 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <regex>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "e2e/run_binary.h"
 #include "support/dialogue_text.h"
 
 namespace quorvane::e2e {
@@ -20,10 +25,25 @@ using Clock = std::chrono::steady_clock;
 class Terminal {
  public:
   Terminal() {
+    const Target& program = target();
+    std::vector<char*> argv;
+    for (const auto& argument : program.arguments) {
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
     pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
     if (pid_ == 0) {
       ::unsetenv("QUORVANE_BACKTRACE");
-      ::execl(QUORVANE_BINARY, QUORVANE_BINARY, static_cast<char*>(nullptr));
+      if (program.windows) {
+        // Wine's console edits and echoes lines itself and puts the terminal
+        // in raw mode to do so; set it so from the start, or keys typed before
+        // Wine gets there are echoed twice and their Enter becomes a line feed.
+        termios raw{};
+        ::tcgetattr(STDIN_FILENO, &raw);
+        ::cfmakeraw(&raw);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+      }
+      ::execv(program.launcher.c_str(), argv.data());
       ::_exit(127);
     }
   }
@@ -72,10 +92,16 @@ class Terminal {
     char chunk[4096];
     const ssize_t n = ::read(master_, chunk, sizeof chunk);
     if (n <= 0) return false;  // the program has gone and closed the terminal
-    for (const char c : std::string_view(chunk, static_cast<std::size_t>(n))) {
-      if (c != '\r') screen_ += c;
-    }
+    screen_.append(chunk, static_cast<std::size_t>(n));
+    clean_screen();
     return true;
+  }
+
+  // Carriage returns out, and the cursor and erase sequences of Wine's
+  // console: what remains is the text as it reads on the screen.
+  void clean_screen() {
+    static const std::regex kEscapes("\x1b\\[[0-9;?]*[A-Za-z]|\r");
+    screen_ = std::regex_replace(screen_, kEscapes, "");
   }
 
   int master_ = -1;
@@ -86,6 +112,7 @@ class Terminal {
 };
 
 TEST(Terminal, TypedSessionWithLineEditingThenCtrlDAtTheRepeatQuestion) {
+  if (target().windows) GTEST_SKIP() << "a Windows console ends input with Ctrl+Z";
   Terminal terminal;
   ASSERT_TRUE(terminal.wait_for("Please tell me your name:\n"));
   terminal.type("Tesx\x7Fter\n");  // a typo, erased with backspace
@@ -121,6 +148,7 @@ TEST(Terminal, TypedSessionWithLineEditingThenCtrlDAtTheRepeatQuestion) {
 }
 
 TEST(Terminal, CtrlDAtTheNameQuestionIsAFailedRead) {
+  if (target().windows) GTEST_SKIP() << "a Windows console ends input with Ctrl+Z";
   Terminal terminal;
   ASSERT_TRUE(terminal.wait_for("Please tell me your name:\n"));
   terminal.type("\x04");
@@ -133,6 +161,40 @@ TEST(Terminal, CtrlDAtTheNameQuestionIsAFailedRead) {
       "answer was given\" }\n"
       "note: run with `QUORVANE_BACKTRACE=1` environment variable to display a backtrace\n"))
       << terminal.text();
+}
+
+// Under a pseudo-terminal Wine gives the program a real console: input
+// arrives through ReadConsoleW as UTF-16, output leaves through WriteConsoleW.
+TEST(Terminal, WindowsConsoleTypedSessionWithANonAsciiName) {
+  if (!target().windows) GTEST_SKIP() << "for the Windows build";
+  Terminal terminal;
+  ASSERT_TRUE(terminal.wait_for("Please tell me your name:\n", std::chrono::seconds(60)));
+  terminal.type("Zo\xC3\xAB\r");
+  for (const std::string_view device : {"Laptop", "Smartphone", "Earphone, Airpod or Headset"}) {
+    ASSERT_TRUE(terminal.wait_for("Do you use a " + std::string(device) + "? (Y/N)\n"))
+        << terminal.text();
+    terminal.type(device == "Laptop" ? "y\r" : "n\r");
+    if (device == "Laptop") {
+      ASSERT_TRUE(terminal.wait_for("How many hours do you use your Laptop in a day?\n"));
+      terminal.type("24\r");
+    }
+  }
+  ASSERT_TRUE(terminal.wait_for("Do you use a Wifi? (Y/N)\n"));
+  terminal.type("n\r");
+  ASSERT_TRUE(terminal.wait_for("Zo\xC3\xAB, your hourly carbon emissions is 672 gCO2e.\n"))
+      << terminal.text();
+  ASSERT_TRUE(terminal.wait_for("Do you want to calculate your carbon footprint again? (Y/N)\n"));
+  terminal.type("n\r");
+  ASSERT_TRUE(terminal.wait_for("Thank you so much for using Quorvane."));
+  EXPECT_EQ(terminal.finish(), 0);
+  // 672 an hour: the Around advice, by name, with its U+2019. The console
+  // wraps at 80 columns, so the text is read with its line breaks taken out.
+  std::string flat = terminal.text();
+  std::erase(flat, '\n');
+  EXPECT_NE(flat.find("Dear Zo\xC3\xAB,Your carbon footprint is around the global average."),
+            std::string::npos)
+      << flat;
+  EXPECT_NE(flat.find("there\xE2\x80\x99s always room for improvement"), std::string::npos);
 }
 
 }  // namespace
