@@ -42,11 +42,12 @@ int wait_until_ready(int descriptor, short events) {
   return 0;
 }
 
-}  // namespace
-
-Transfer read_standard_input(std::span<char> block) {
+// Makes one read or write until it is neither interrupted nor told to wait
+// (then it waits for `ready_for` first). A closed descriptor gives `closed`.
+template <typename Step>
+Transfer keep_trying(int descriptor, short ready_for, Transfer closed, Step step) {
   for (;;) {
-    const ssize_t count = ::read(STDIN_FILENO, block.data(), block.size());
+    const ssize_t count = step();
     if (count >= 0) {
       return {static_cast<std::size_t>(count), std::nullopt};
     }
@@ -54,41 +55,31 @@ Transfer read_standard_input(std::span<char> block) {
     if (error == EINTR) {
       continue;
     }
-    if (error == EBADF) {  // no standard input at all: nothing more will come
-      return {};
+    if (error == EBADF) {
+      return closed;
     }
-    if (is_would_block(error)) {
-      if (const int wait_error = wait_until_ready(STDIN_FILENO, POLLIN); wait_error != 0) {
-        return {0, ConsoleError::os(wait_error)};
-      }
-      continue;
+    if (!is_would_block(error)) {
+      return {0, ConsoleError::os(error)};
     }
-    return {0, ConsoleError::os(error)};
+    if (const int wait_error = wait_until_ready(descriptor, ready_for); wait_error != 0) {
+      return {0, ConsoleError::os(wait_error)};
+    }
   }
 }
 
+}  // namespace
+
+// A closed standard input is the end of input.
+Transfer read_standard_input(std::span<char> block) {
+  return keep_trying(STDIN_FILENO, POLLIN, Transfer{},
+                     [&] { return ::read(STDIN_FILENO, block.data(), block.size()); });
+}
+
+// A closed standard output drops the text as if it had been shown.
 Transfer write_standard_output(std::span<const char> bytes) {
   ignore_broken_pipe_signal();
-  for (;;) {
-    const ssize_t count = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (count >= 0) {
-      return {static_cast<std::size_t>(count), std::nullopt};
-    }
-    const int error = errno;
-    if (error == EINTR) {
-      continue;
-    }
-    if (error == EBADF) {  // no standard output: the text is dropped
-      return {bytes.size(), std::nullopt};
-    }
-    if (is_would_block(error)) {
-      if (const int wait_error = wait_until_ready(STDOUT_FILENO, POLLOUT); wait_error != 0) {
-        return {0, ConsoleError::os(wait_error)};
-      }
-      continue;
-    }
-    return {0, ConsoleError::os(error)};
-  }
+  return keep_trying(STDOUT_FILENO, POLLOUT, Transfer{bytes.size(), std::nullopt},
+                     [&] { return ::write(STDOUT_FILENO, bytes.data(), bytes.size()); });
 }
 
 void write_standard_error(std::string_view text) {

@@ -93,6 +93,16 @@ TEST(ConsoleFailure, StandardInputADirectory) {
   EXPECT_EQ(run.output, kGreeting);
 }
 
+// Whoever started the program left its input non-blocking: the program
+// waits for the input instead of failing on EAGAIN.
+TEST(ConsoleFailure, NonBlockingInputIsWaitedFor) {
+  if (target().windows) GTEST_SKIP() << "descriptor flags are POSIX";
+  const Result run = run_quorvane({.input = "Tester\n", .non_blocking_late_input = true});
+  EXPECT_EQ(run.exit_status, 101);
+  EXPECT_NE(run.error_output.find("src/main:49:47"), std::string::npos) << run.error_output;
+  EXPECT_NE(run.error_output.find("UnexpectedEof"), std::string::npos);
+}
+
 TEST(ConsoleFailure, StandardInputClosedIsTheEndOfInput) {
   if (target().windows) GTEST_SKIP() << "Wine hands a closed descriptor over as a live handle";
   const Result run = run_quorvane({.input_kind = Input::Closed});

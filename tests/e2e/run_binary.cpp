@@ -136,6 +136,9 @@ Result run_quorvane(const Options& options) {
       case Output::Closed: break;
     }
     const int err = ::open(error_path.c_str(), O_WRONLY | O_TRUNC);
+    if (options.non_blocking_late_input) {
+      ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) | O_NONBLOCK);
+    }
     place(in, STDIN_FILENO);
     place(out, STDOUT_FILENO);
     place(err, STDERR_FILENO);
@@ -166,6 +169,9 @@ Result run_quorvane(const Options& options) {
   if (options.input_kind == Input::Pipe) {
     ::close(input_pipe[0]);
     feeder = std::thread([fd = input_pipe[1], &options] {
+      if (options.non_blocking_late_input) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      }
       write_all(fd, options.input);
       ::close(fd);
     });

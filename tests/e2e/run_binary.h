@@ -21,6 +21,9 @@ struct Options {
   std::optional<std::string> backtrace_variable{};  // QUORVANE_BACKTRACE, unset by default
   std::optional<long> address_space_limit{};        // bytes, set with setrlimit in the child
   std::chrono::seconds timeout{30};
+  // For a piped input: left non-blocking, and fed only after a pause, so
+  // that the program's first read finds nothing there yet.
+  bool non_blocking_late_input = false;
 };
 
 struct Result {
