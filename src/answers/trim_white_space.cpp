@@ -12,15 +12,7 @@ std::string_view trim_white_space(std::string_view text) {
     }
     start = next;
   }
-  std::size_t end = text.size();
-  while (end > start) {
-    std::size_t previous = end;
-    if (!utf8::is_white_space(utf8::decode_previous(text, previous))) {
-      break;
-    }
-    end = previous;
-  }
-  return text.substr(start, end - start);
+  return utf8::without_trailing_white_space(text.substr(start));
 }
 
 }  // namespace quorvane

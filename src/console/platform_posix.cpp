@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "console/platform.h"
+#include "console/utf8.h"
 
 namespace quorvane::platform {
 namespace {
@@ -126,8 +127,7 @@ std::string system_error_text(std::int32_t code) {
   // ASCII texts.
   std::array<char, 256> buffer{};
   std::string text = ::strerror_r(code, buffer.data(), buffer.size());
-  const auto last = text.find_last_not_of(" \t\n\v\f\r");
-  text.erase(last == std::string::npos ? 0 : last + 1);
+  text.resize(utf8::without_trailing_white_space(text).size());
   return text;
 }
 

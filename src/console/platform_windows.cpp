@@ -226,13 +226,7 @@ std::string system_error_text(std::int32_t code) {
   if (text.empty()) {
     return "OS Error " + std::to_string(code) + " (FormatMessageW() returned invalid UTF-16)";
   }
-  std::size_t end = text.size();
-  while (end > 0) {
-    std::size_t previous = end;
-    if (!utf8::is_white_space(utf8::decode_previous(text, previous))) break;
-    end = previous;
-  }
-  text.resize(end);
+  text.resize(utf8::without_trailing_white_space(text).size());
   return text;
 }
 

@@ -106,4 +106,16 @@ char32_t decode_previous(std::string_view text, std::size_t& end) {
   return value;
 }
 
+std::string_view without_trailing_white_space(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0) {
+    std::size_t previous = end;
+    if (!is_white_space(decode_previous(text, previous))) {
+      break;
+    }
+    end = previous;
+  }
+  return text.substr(0, end);
+}
+
 }  // namespace quorvane::utf8

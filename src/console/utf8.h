@@ -18,6 +18,9 @@ constexpr bool is_white_space(char32_t c) {
          c == 0x3000;
 }
 
+// `text` up to the end of its last character that is not white space.
+std::string_view without_trailing_white_space(std::string_view text);
+
 // Decodes the character that starts at `position` and moves `position` past
 // it. An ill-formed sequence decodes as U+FFFD and is passed one byte at a time.
 char32_t decode_next(std::string_view text, std::size_t& position);
