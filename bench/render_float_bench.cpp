@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "console/render_number.h"
+#include "text/render_float.h"
 
 namespace {
 

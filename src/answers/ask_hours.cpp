@@ -3,7 +3,6 @@
 #include <charconv>
 #include <string>
 
-#include "answers/match_yes_no.h"
 #include "answers/read_answer_line.h"
 #include "console/print_message.h"
 
@@ -11,8 +10,6 @@ namespace quorvane {
 namespace {
 
 constexpr std::string_view kNotNumericMessage = "Please enter a numeric input.\n";
-constexpr std::string_view kReadFailure = "Failed to read input.";
-constexpr SourceLocation kReadLocation{"src/main", 10, 44};
 constexpr std::int32_t kFewestHours = 1;
 constexpr std::int32_t kMostHours = 24;
 
@@ -34,13 +31,12 @@ std::optional<std::int32_t> parse_decimal_int32(std::string_view text) {
   return value;
 }
 
-std::int32_t ask_hours(std::string_view device_name) {
+std::int32_t ask_hours(std::string_view device_name, const ReadFailure& failure) {
   std::string reply_buffer;
   for (;;) {
     print_message("\nHow many hours do you use your ", device_name, " in a day?\n");
     reply_buffer.clear();
-    const auto hours =
-        parse_decimal_int32(read_required_answer_line(reply_buffer, kReadFailure, kReadLocation));
+    const auto hours = parse_decimal_int32(read_required_answer_line(reply_buffer, failure));
     if (!hours) {
       print_message(kNotNumericMessage);
     } else if (*hours < kFewestHours || *hours > kMostHours) {

@@ -4,11 +4,14 @@
 #include <optional>
 #include <string_view>
 
+#include "answers/question.h"
+
 namespace quorvane {
 
 // Asks how many hours a day the device is used until the reply is a whole
-// number from 1 to 24, and returns it.
-std::int32_t ask_hours(std::string_view device_name);
+// number from 1 to 24, and returns it. A reply that cannot be read is
+// reported with `failure`.
+std::int32_t ask_hours(std::string_view device_name, const ReadFailure& failure);
 
 // A decimal 32-bit signed integer: one optional sign, then ASCII digits only.
 std::optional<std::int32_t> parse_decimal_int32(std::string_view text);

@@ -6,9 +6,6 @@ namespace quorvane {
 
 enum class AnswerKind { Yes, No, Invalid };
 
-// What callers print when a reply is Invalid.
-inline constexpr std::string_view kInvalidInputMessage = "You have not entered a valid input.\n";
-
 // Recognises y, yes, true and n, no, false in any letter case.
 AnswerKind match_yes_no(std::string_view trimmed_reply);
 

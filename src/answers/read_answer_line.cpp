@@ -1,9 +1,10 @@
 #include "answers/read_answer_line.h"
 
-#include "answers/stdin_reader.h"
-#include "console/console_error.h"
-#include "console/failure.h"
-#include "console/utf8.h"
+#include "console/process_end.h"
+#include "console/stdin_reader.h"
+#include "platform/console_error.h"
+#include "text/utf8.h"
+#include "text/white_space.h"
 
 namespace quorvane {
 namespace {
@@ -11,22 +12,23 @@ namespace {
 constexpr std::string_view kNotUtf8 = "stream did not contain valid UTF-8";
 constexpr std::string_view kEndedEarly = "input ended before an answer was given";
 
+[[noreturn]] void abort_reading(const ReadFailure& failure, const ConsoleError& error) {
+  abort_with_console_failure(failure.failure_message, failure.failure_location, error,
+                             DescriptionForm::Detailed);
+}
+
 }  // namespace
 
 std::optional<std::string_view> read_answer_line(std::string& reply_buffer,
-                                                 std::string_view failure_message,
-                                                 SourceLocation failure_location) {
+                                                 const ReadFailure& failure) {
   const std::size_t start = reply_buffer.size();
   const auto read = standard_input().append_line(reply_buffer);
   if (read.error) {
-    abort_with_console_failure(failure_message, failure_location, *read.error,
-                               DescriptionForm::Detailed);
+    abort_reading(failure, *read.error);
   }
   if (!utf8::is_well_formed(std::string_view(reply_buffer).substr(start))) {
     reply_buffer.resize(start);
-    abort_with_console_failure(failure_message, failure_location,
-                               ConsoleError::fixed(ErrorCategory::InvalidData, kNotUtf8),
-                               DescriptionForm::Detailed);
+    abort_reading(failure, ConsoleError::fixed(ErrorCategory::InvalidData, kNotUtf8));
   }
   if (read.appended == 0) {
     return std::nullopt;
@@ -38,14 +40,10 @@ std::optional<std::string_view> read_answer_line(std::string& reply_buffer,
   return reply_buffer;
 }
 
-std::string_view read_required_answer_line(std::string& reply_buffer,
-                                           std::string_view failure_message,
-                                           SourceLocation failure_location) {
-  const auto reply = read_answer_line(reply_buffer, failure_message, failure_location);
+std::string_view read_required_answer_line(std::string& reply_buffer, const ReadFailure& failure) {
+  const auto reply = read_answer_line(reply_buffer, failure);
   if (!reply) {
-    abort_with_console_failure(failure_message, failure_location,
-                               ConsoleError::fixed(ErrorCategory::UnexpectedEof, kEndedEarly),
-                               DescriptionForm::Detailed);
+    abort_reading(failure, ConsoleError::fixed(ErrorCategory::UnexpectedEof, kEndedEarly));
   }
   return *reply;
 }

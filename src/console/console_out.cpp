@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <span>
 
-#include "console/platform.h"
+#include "platform/platform.h"
 
 namespace quorvane {
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/console_error.h"
+#include "platform/console_error.h"
 
 namespace quorvane {
 
@@ -21,9 +21,11 @@ class ConsoleOut {
   ConsoleOut(const ConsoleOut&) = delete;
   ConsoleOut& operator=(const ConsoleOut&) = delete;
 
-  // Held for the whole of one message. Recursive, because a failed write
-  // ends the process through a path that writes out this same buffer.
-  [[nodiscard]] std::unique_lock<std::recursive_mutex> lock() { return std::unique_lock{mutex_}; }
+  // Held for the whole of one message, and while the end of the process
+  // writes out what is held. Never held when the process ends: a message
+  // whose write failed lets go of it before the failure is reported, so the
+  // end of the process can take it again.
+  [[nodiscard]] std::unique_lock<std::mutex> lock() { return std::unique_lock{mutex_}; }
 
   // Takes one piece of a message. The first failed transfer is returned and
   // nothing more of `text` is written.
@@ -39,7 +41,7 @@ class ConsoleOut {
 
   std::array<char, kCapacity> buffer_{};
   std::size_t held_ = 0;
-  std::recursive_mutex mutex_;
+  std::mutex mutex_;
 };
 
 // The one writer for the process, created on first use.

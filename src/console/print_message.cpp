@@ -1,6 +1,6 @@
 #include "console/print_message.h"
 
-#include "console/failure.h"
+#include "console/process_end.h"
 
 namespace quorvane::detail {
 

@@ -5,9 +5,11 @@
 
 #include "answers/ask_hours.h"
 #include "answers/match_yes_no.h"
+#include "answers/question.h"
 #include "answers/read_answer_line.h"
 #include "console/print_message.h"
 #include "main/device_catalogue.h"
+#include "main/questions.h"
 #include "report/report.h"
 
 namespace quorvane {
@@ -20,9 +22,6 @@ constexpr std::string_view kIntroduction =
     "but also recommend how you can reduce your carbon emissions to save our planet and make "
     "our world a better place.\n\n";
 constexpr std::string_view kNameQuestion = "Please tell me your name:\n";
-constexpr std::string_view kNameFailure = "I was unable to get your name.";
-constexpr SourceLocation kNameReadLocation{"src/main", 40, 42};
-constexpr SourceLocation kDeviceReadLocation{"src/main", 49, 47};
 
 // Asks whether the device is used, again and again until the reply is a
 // yes or a no, and returns the hours a day it is used (0 when it is not).
@@ -31,10 +30,9 @@ std::int32_t ask_device_hours(std::string_view device_name) {
   for (;;) {
     print_message("\nDo you use a ", device_name, "? (Y/N)\n");
     reply_buffer.clear();
-    const auto reply =
-        read_required_answer_line(reply_buffer, kUserInputFailure, kDeviceReadLocation);
+    const auto reply = read_required_answer_line(reply_buffer, kReadFailures.device);
     switch (match_yes_no(reply)) {
-      case AnswerKind::Yes: return ask_hours(device_name);
+      case AnswerKind::Yes: return ask_hours(device_name, kReadFailures.hours);
       case AnswerKind::No: return 0;
       case AnswerKind::Invalid: print_message(kInvalidInputMessage); break;
     }
@@ -51,8 +49,7 @@ void run_assessment() {
   print_message(kIntroduction);
   print_message(kNameQuestion);
   std::string name_buffer;
-  const std::string_view name =
-      read_required_answer_line(name_buffer, kNameFailure, kNameReadLocation);
+  const std::string_view name = read_required_answer_line(name_buffer, kReadFailures.name);
 
   for (std::size_t position = 0; position < DeviceCatalogue::kSize; ++position) {
     const DeviceEntry device = device_entry(position);

@@ -1,4 +1,4 @@
-#include "console/failure.h"
+#include "console/process_end.h"
 #include "main/main_loop.h"
 
 // Arguments are ignored: the program has no options.

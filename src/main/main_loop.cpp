@@ -3,10 +3,12 @@
 #include <string>
 
 #include "answers/match_yes_no.h"
+#include "answers/question.h"
 #include "answers/read_answer_line.h"
-#include "console/platform.h"
 #include "console/print_message.h"
 #include "main/assessment.h"
+#include "main/questions.h"
+#include "platform/platform.h"
 
 namespace quorvane {
 namespace {
@@ -15,14 +17,13 @@ constexpr std::string_view kRepeatQuestion =
     "\nDo you want to calculate your carbon footprint again? (Y/N)\n";
 constexpr std::string_view kFarewell =
     "Thank you so much for using Quorvane. Your personalized carbon footprint detector.\n";
-constexpr SourceLocation kRepeatReadLocation{"src/main", 128, 43};
 constexpr int kPauseSeconds = 5;
 
 // The end of input is a no: nobody is left to answer another assessment.
 AnswerKind ask_to_repeat() {
   print_message(kRepeatQuestion);
   std::string reply_buffer;
-  const auto reply = read_answer_line(reply_buffer, kUserInputFailure, kRepeatReadLocation);
+  const auto reply = read_answer_line(reply_buffer, kReadFailures.repeat);
   return reply ? match_yes_no(*reply) : AnswerKind::No;
 }
 

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "support/dialogue_text.h"
+#include "support/failure_report.h"
 #include "support/fake_platform.h"
 
 namespace quorvane::testing {
 namespace {
+
+constexpr ReadFailure kHoursRead{"Hours not read.", {"src/test:3:4"}};
 
 struct HoursCase {
   std::string_view reply;
@@ -22,7 +25,7 @@ TEST_P(HoursReply, IsAcceptedOrRejectedWithTheRightMessage) {
   const HoursCase& c = GetParam();
   FakePlatform& fake = reset_fake_platform();
   fake.input = std::string(c.reply) + "\n24\n";
-  const std::int32_t hours = ask_hours("Wifi");
+  const std::int32_t hours = ask_hours("Wifi", kHoursRead);
   if (c.accepted) {
     EXPECT_EQ(hours, *c.accepted);
     EXPECT_EQ(fake.standard_output(), hours_prompt("Wifi"));
@@ -58,11 +61,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AskHours, AsksAgainWithoutLimit) {
   FakePlatform& fake = reset_fake_platform();
   fake.input = "x\n0\n\n30\n12\n";
-  EXPECT_EQ(ask_hours("Laptop"), 12);
+  EXPECT_EQ(ask_hours("Laptop", kHoursRead), 12);
   EXPECT_EQ(fake.standard_output(),
             hours_prompt("Laptop") + std::string(kNotNumeric) + hours_prompt("Laptop") +
                 std::string(kInvalid) + hours_prompt("Laptop") + std::string(kNotNumeric) +
                 hours_prompt("Laptop") + std::string(kInvalid) + hours_prompt("Laptop"));
+}
+
+// The question reports a reply it could not read with the failure it was handed.
+TEST(AskHours, AFailedReadIsReportedWithTheGivenFailure) {
+  FakePlatform& fake = reset_fake_platform();
+  fake.input = "5.5\n";
+  EXPECT_EQ(exit_status_of([] { ask_hours("Wifi", kHoursRead); }), 101);
+  EXPECT_EQ(fake.standard_error(),
+            failure_report("src/test:3:4",
+                           "Hours not read.: " + error_record("UnexpectedEof", kEndedEarly)));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "answers/read_answer_line.h"
+#include "text/white_space.h"
 
 namespace quorvane {
 namespace {

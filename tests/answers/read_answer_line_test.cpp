@@ -2,15 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "support/failure_report.h"
 #include "support/fake_platform.h"
 
 namespace quorvane::testing {
 namespace {
 
-constexpr SourceLocation kHere{"src/test", 1, 2};
+constexpr ReadFailure kTestRead{"Could not read.", {"src/test:1:2"}};
 
 std::optional<std::string> read_one(std::string& buffer) {
-  const auto reply = read_answer_line(buffer, "Could not read.", kHere);
+  const auto reply = read_answer_line(buffer, kTestRead);
   return reply ? std::optional<std::string>(*reply) : std::nullopt;
 }
 
@@ -58,11 +59,9 @@ TEST_P(IllFormedLine, IsAFailedReadWithTheQuestionsMessageAndLocation) {
   EXPECT_EQ(read_one(first), "ok");
   std::string buffer;
   EXPECT_EQ(exit_status_of([&] { read_one(buffer); }), 101);
-  EXPECT_EQ(fake.standard_error,
-            "thread 'main' panicked at src/test:1:2:\n"
-            "Could not read.: Error { kind: InvalidData, message: \"stream did not contain valid "
-            "UTF-8\" }\n"
-            "note: run with `QUORVANE_BACKTRACE=1` environment variable to display a backtrace\n");
+  EXPECT_EQ(
+      fake.standard_error(),
+      failure_report("src/test:1:2", "Could not read.: " + error_record("InvalidData", kNotUtf8)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, IllFormedLine,
@@ -80,22 +79,19 @@ TEST(ReadAnswerLine, ReaderFailureIsReportedAsTheSystemError) {
   fake.read_error_at_end = ConsoleError::os(21);
   std::string buffer;
   EXPECT_EQ(exit_status_of([&] { read_one(buffer); }), 101);
-  EXPECT_EQ(fake.standard_error,
-            "thread 'main' panicked at src/test:1:2:\n"
-            "Could not read.: Os { code: 21, kind: Uncategorized, message: \"system text 21\" }\n"
-            "note: run with `QUORVANE_BACKTRACE=1` environment variable to display a backtrace\n");
+  EXPECT_EQ(fake.standard_error(),
+            failure_report("src/test:1:2",
+                           "Could not read.: Os { code: 21, kind: Uncategorized, message: "
+                           "\"system text 21\" }"));
 }
 
 TEST(ReadRequiredAnswerLine, EndOfInputIsAFailedRead) {
   FakePlatform& fake = reset_fake_platform();
   std::string buffer;
-  EXPECT_EQ(exit_status_of([&] { read_required_answer_line(buffer, "Nothing came.", kHere); }),
-            101);
-  EXPECT_EQ(fake.standard_error,
-            "thread 'main' panicked at src/test:1:2:\n"
-            "Nothing came.: Error { kind: UnexpectedEof, message: \"input ended before an answer "
-            "was given\" }\n"
-            "note: run with `QUORVANE_BACKTRACE=1` environment variable to display a backtrace\n");
+  EXPECT_EQ(exit_status_of([&] { read_required_answer_line(buffer, kTestRead); }), 101);
+  EXPECT_EQ(fake.standard_error(),
+            failure_report("src/test:1:2",
+                           "Could not read.: " + error_record("UnexpectedEof", kEndedEarly)));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ using Transfers = std::vector<std::string>;
 TEST(ConsoleOut, DeviceQuestionReachesTheSystemInTwoTransfers) {
   FakePlatform& fake = reset_fake_platform();
   print_message("\nDo you use a ", std::string_view("Laptop"), "? (Y/N)\n");
-  EXPECT_EQ(fake.transfers, (Transfers{"\n", "Do you use a Laptop? (Y/N)\n"}));
+  EXPECT_EQ(fake.transfers(), (Transfers{"\n", "Do you use a Laptop? (Y/N)\n"}));
 }
 
 TEST(ConsoleOut, TextWithoutNewlineIsHeldUntilOneComes) {
@@ -22,18 +22,18 @@ TEST(ConsoleOut, TextWithoutNewlineIsHeldUntilOneComes) {
   ConsoleOut out;
   EXPECT_FALSE(out.write("held "));
   EXPECT_FALSE(out.write("still held"));
-  EXPECT_TRUE(fake.transfers.empty());
+  EXPECT_TRUE(fake.transfers().empty());
   EXPECT_FALSE(out.write(" done\nand the rest"));
-  EXPECT_EQ(fake.transfers, (Transfers{"held still held done\n"}));
+  EXPECT_EQ(fake.transfers(), (Transfers{"held still held done\n"}));
   EXPECT_FALSE(out.flush());
-  EXPECT_EQ(fake.transfers, (Transfers{"held still held done\n", "and the rest"}));
+  EXPECT_EQ(fake.transfers(), (Transfers{"held still held done\n", "and the rest"}));
 }
 
 TEST(ConsoleOut, NewlineTextIntoAnEmptyBufferGoesStraightThrough) {
   FakePlatform& fake = reset_fake_platform();
   ConsoleOut out;
   EXPECT_FALSE(out.write("one\ntwo\nthree"));
-  EXPECT_EQ(fake.transfers, (Transfers{"one\ntwo\n"}));
+  EXPECT_EQ(fake.transfers(), (Transfers{"one\ntwo\n"}));
 }
 
 TEST(ConsoleOut, HeldTextThatCannotTakeMoreIsPassedOnFirst) {
@@ -43,9 +43,9 @@ TEST(ConsoleOut, HeldTextThatCannotTakeMoreIsPassedOnFirst) {
   const std::string more(100, 'm');
   EXPECT_FALSE(out.write(held));
   EXPECT_FALSE(out.write(more));
-  EXPECT_EQ(fake.transfers, (Transfers{held}));
+  EXPECT_EQ(fake.transfers(), (Transfers{held}));
   EXPECT_FALSE(out.write("\n"));
-  EXPECT_EQ(fake.transfers, (Transfers{held, more + "\n"}));
+  EXPECT_EQ(fake.transfers(), (Transfers{held, more + "\n"}));
 }
 
 TEST(ConsoleOut, HeldTextAndLongLinesGoOutSeparatelyAndInOrder) {
@@ -54,9 +54,9 @@ TEST(ConsoleOut, HeldTextAndLongLinesGoOutSeparatelyAndInOrder) {
   const std::string lines = std::string(1500, 'x') + "\n";
   EXPECT_FALSE(out.write("Dear "));
   EXPECT_FALSE(out.write(lines + "tail"));
-  EXPECT_EQ(fake.transfers, (Transfers{"Dear ", lines}));
+  EXPECT_EQ(fake.transfers(), (Transfers{"Dear ", lines}));
   EXPECT_FALSE(out.flush());
-  EXPECT_EQ(fake.transfers.back(), "tail");
+  EXPECT_EQ(fake.transfers().back(), "tail");
 }
 
 TEST(ConsoleOut, PiecesOfTheCapacityOrMoreBypassTheBuffer) {
@@ -65,11 +65,11 @@ TEST(ConsoleOut, PiecesOfTheCapacityOrMoreBypassTheBuffer) {
   const std::string exactly(ConsoleOut::kCapacity, 'a');
   const std::string just_under(ConsoleOut::kCapacity - 1, 'b');
   EXPECT_FALSE(out.write(exactly));
-  EXPECT_EQ(fake.transfers, (Transfers{exactly}));
+  EXPECT_EQ(fake.transfers(), (Transfers{exactly}));
   EXPECT_FALSE(out.write(just_under));
-  EXPECT_EQ(fake.transfers, (Transfers{exactly}));
+  EXPECT_EQ(fake.transfers(), (Transfers{exactly}));
   EXPECT_FALSE(out.flush());
-  EXPECT_EQ(fake.transfers, (Transfers{exactly, just_under}));
+  EXPECT_EQ(fake.transfers(), (Transfers{exactly, just_under}));
 }
 
 TEST(ConsoleOut, ShortWritesAreContinuedUntilAllIsPassed) {
@@ -164,9 +164,9 @@ TEST(PrintMessage, FailedWriteStopsTheMessageAndEndsTheProgram) {
   EXPECT_EQ(exit_status_of([] { print_message("first\n", std::string_view("never"), "\n"); }), 101);
   // Only the failing line was tried: nothing after it was written.
   EXPECT_EQ(attempts, (std::vector<std::string>{"first\n"}));
-  EXPECT_TRUE(fake.standard_error.starts_with("thread 'main' panicked at src/console/"));
+  EXPECT_TRUE(fake.standard_error().starts_with("thread 'main' panicked at src/console/"));
   EXPECT_NE(
-      fake.standard_error.find(":\nfailed printing to stdout: system text 32 (os error 32)\n"),
+      fake.standard_error().find(":\nfailed printing to stdout: system text 32 (os error 32)\n"),
       std::string::npos);
 }
 

@@ -8,19 +8,12 @@
 
 #include "e2e/run_binary.h"
 #include "support/dialogue_text.h"
+#include "support/failure_report.h"
 
 namespace quorvane::e2e {
 namespace {
 
 using namespace quorvane::testing;
-
-constexpr std::string_view kHint =
-    "note: run with `QUORVANE_BACKTRACE=1` environment variable to display a backtrace\n";
-
-std::string report(std::string_view location, std::string_view failure_line) {
-  return "thread 'main' panicked at " + std::string(location) + ":\n" + std::string(failure_line) +
-         "\n" + std::string(kHint);
-}
 
 // Inputs that stop at each question in turn, with what comes before it.
 struct Question {
@@ -54,9 +47,8 @@ TEST(ConsoleFailure, IllFormedUtf8AtEachQuestion) {
           run_quorvane({.input = question.before + "x" + std::string(bytes.bytes) + "\n"});
       EXPECT_EQ(run.exit_status, 101);
       EXPECT_EQ(run.error_output,
-                report(question.location, std::string(question.message) +
-                                              ": Error { kind: InvalidData, message: "
-                                              "\"stream did not contain valid UTF-8\" }"));
+                failure_report(question.location, std::string(question.message) + ": " +
+                                                      error_record("InvalidData", kNotUtf8)));
     }
   }
 }
@@ -68,9 +60,8 @@ TEST(ConsoleFailure, EndOfInputInsideAnAssessmentAtEachQuestion) {
     const Result run = run_quorvane({.input = question.before});
     EXPECT_EQ(run.exit_status, 101);
     EXPECT_EQ(run.error_output,
-              report(question.location, std::string(question.message) +
-                                            ": Error { kind: UnexpectedEof, message: \"input ended "
-                                            "before an answer was given\" }"));
+              failure_report(question.location, std::string(question.message) + ": " +
+                                                    error_record("UnexpectedEof", kEndedEarly)));
   }
 }
 
@@ -85,11 +76,10 @@ TEST(ConsoleFailure, StandardInputADirectory) {
   if (target().windows) GTEST_SKIP() << "a directory is no console handle there";
   const Result run = run_quorvane({.input_kind = Input::Directory});
   EXPECT_EQ(run.exit_status, 101);
-  EXPECT_EQ(
-      run.error_output,
-      report("src/main:40:42",
-             "I was unable to get your name.: Os { code: 21, kind: IsADirectory, message: \"Is a "
-             "directory\" }"));
+  EXPECT_EQ(run.error_output,
+            failure_report("src/main:40:42",
+                           "I was unable to get your name.: Os { code: 21, kind: IsADirectory, "
+                           "message: \"Is a directory\" }"));
   EXPECT_EQ(run.output, kGreeting);
 }
 
@@ -133,7 +123,7 @@ void expect_print_failure(const Result& run, const std::vector<int>& codes,
   const int code = std::stoi(line[2]);
   EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end()) << code;
   EXPECT_EQ(line[1].str(), target().windows ? windows_system_text(code) : std::string(native_text));
-  EXPECT_EQ(line[3].str(), kHint);
+  EXPECT_EQ(line[3].str(), kBacktraceHint);
 }
 
 TEST(ConsoleFailure, StandardOutputFull) {
@@ -155,7 +145,7 @@ TEST(ConsoleFailure, HintVariable) {
     SCOPED_TRACE(variable.value_or("(absent)"));
     const Result run = run_quorvane({.input = "", .backtrace_variable = variable});
     EXPECT_EQ(run.exit_status, 101);
-    EXPECT_EQ(run.error_output.find(kHint) != std::string::npos, hint);
+    EXPECT_EQ(run.error_output.find(kBacktraceHint) != std::string::npos, hint);
     if (!hint) {
       EXPECT_NE(run.error_output.find("stack backtrace:\n"), std::string::npos);
       if (!target().windows) {

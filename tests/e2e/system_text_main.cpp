@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/platform.h"
+#include "platform/platform.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;

@@ -16,6 +16,7 @@
 
 #include "e2e/run_binary.h"
 #include "support/dialogue_text.h"
+#include "support/failure_report.h"
 
 namespace quorvane::e2e {
 namespace {
@@ -154,12 +155,10 @@ TEST(Terminal, CtrlDAtTheNameQuestionIsAFailedRead) {
   terminal.type("\x04");
   EXPECT_EQ(terminal.finish(), 101);
   EXPECT_TRUE(terminal.text().ends_with(
-      "Please tell me your name:\n"
-      "thread 'main' panicked at src/main:40:42:\n"
-      "I was unable to get your name.: Error { kind: UnexpectedEof, message: \"input ended before "
-      "an "
-      "answer was given\" }\n"
-      "note: run with `QUORVANE_BACKTRACE=1` environment variable to display a backtrace\n"))
+      "Please tell me your name:\n" +
+      testing::failure_report("src/main:40:42",
+                              "I was unable to get your name.: " +
+                                  testing::error_record("UnexpectedEof", testing::kEndedEarly))))
       << terminal.text();
 }
 

@@ -9,12 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "support/dialogue_text.h"
 #include "support/fake_platform.h"
 
 namespace {
-
-constexpr std::string_view kFarewell =
-    "Thank you so much for using Quorvane. Your personalized carbon footprint detector.\n";
 
 void check(bool holds) {
   if (!holds) std::abort();

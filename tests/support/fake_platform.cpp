@@ -2,18 +2,37 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 
-#include "answers/stdin_reader.h"
 #include "console/console_out.h"
-#include "console/failure.h"
+#include "console/process_end.h"
+#include "console/stdin_reader.h"
 #include "main/main_loop.h"
 
 namespace quorvane {
 namespace testing {
 
+std::vector<std::string> FakePlatform::transfers() const {
+  std::vector<std::string> texts;
+  for (const auto& written : transcript) {
+    if (written.stream == Stream::Output) texts.push_back(written.text);
+  }
+  return texts;
+}
+
 std::string FakePlatform::standard_output() const {
-  return std::accumulate(transfers.begin(), transfers.end(), std::string());
+  std::string text;
+  for (const auto& written : transcript) {
+    if (written.stream == Stream::Output) text += written.text;
+  }
+  return text;
+}
+
+std::string FakePlatform::standard_error() const {
+  std::string text;
+  for (const auto& written : transcript) {
+    if (written.stream == Stream::Error) text += written.text;
+  }
+  return text;
 }
 
 FakePlatform& fake_platform() {
@@ -51,16 +70,14 @@ ProgramRun run_program(std::string input, const std::function<void(FakePlatform&
     prepare(fake);
   }
   ProgramRun run;
-  try {
+  run.exit_status = exit_status_of([] {
     run_main_loop();
     end_process(kExitSuccess);
-  } catch (const ProcessExit& exit) {
-    run.exit_status = exit.status;
-  } catch (const ProcessFailFast&) {
-  }
+  });
   run.output = fake.standard_output();
-  run.transfers = fake.transfers;
-  run.error_output = fake.standard_error;
+  run.transfers = fake.transfers();
+  run.error_output = fake.standard_error();
+  run.transcript = fake.transcript;
   run.pauses = fake.pauses;
   return run;
 }
@@ -73,6 +90,7 @@ using testing::fake_platform;
 
 Transfer read_standard_input(std::span<char> block) {
   auto& fake = fake_platform();
+  fake.read_requests.push_back(block.size());
   const std::size_t left = fake.input.size() - fake.input_position;
   if (left == 0 && fake.read_error_at_end) {
     return {0, fake.read_error_at_end};
@@ -86,13 +104,20 @@ Transfer read_standard_input(std::span<char> block) {
 Transfer write_standard_output(std::span<const char> bytes) {
   auto& fake = fake_platform();
   if (fake.write_override) {
-    return fake.write_override(bytes);
+    const Transfer step = fake.write_override(bytes);
+    if (step.count > 0) {
+      fake.transcript.push_back(
+          {testing::Stream::Output, std::string(bytes.data(), std::min(step.count, bytes.size()))});
+    }
+    return step;
   }
-  fake.transfers.emplace_back(bytes.data(), bytes.size());
+  fake.transcript.push_back({testing::Stream::Output, std::string(bytes.data(), bytes.size())});
   return {bytes.size(), std::nullopt};
 }
 
-void write_standard_error(std::string_view text) { fake_platform().standard_error.append(text); }
+void write_standard_error(std::string_view text) {
+  fake_platform().transcript.push_back({testing::Stream::Error, std::string(text)});
+}
 
 void write_backtrace() { ++fake_platform().backtraces_written; }
 
@@ -106,7 +131,12 @@ std::optional<std::string_view> environment_variable(const char* name) {
   return std::nullopt;
 }
 
-std::string system_error_text(std::int32_t code) { return "system text " + std::to_string(code); }
+// Ends with a line break, as most real system texts do, for the report to trim.
+SystemText system_error_text(std::int32_t code) {
+  SystemText text;
+  text.append("system text " + std::to_string(code) + "\r\n");
+  return text;
+}
 
 ErrorCategory category_of(std::int32_t code) {
   return code == 32 ? ErrorCategory::BrokenPipe : ErrorCategory::Uncategorized;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "console/platform.h"
+#include "platform/platform.h"
 
 namespace quorvane::testing {
 
@@ -22,6 +22,15 @@ struct ProcessExit {
 };
 struct ProcessFailFast {};
 
+enum class Stream { Output, Error };
+
+// One transfer to standard output or standard error, in the order they happened.
+struct Written {
+  Stream stream;
+  std::string text;
+  friend bool operator==(const Written&, const Written&) = default;
+};
+
 struct FakePlatform {
   // Standard input: the bytes, handed out at most `read_block_limit` at a time.
   std::string input;
@@ -29,17 +38,23 @@ struct FakePlatform {
   std::size_t read_block_limit = SIZE_MAX;
   // Once the input is used up: end of input, or this error.
   std::optional<ConsoleError> read_error_at_end;
+  // The size of every block the reader asked for.
+  std::vector<std::size_t> read_requests;
 
   // Standard output: replaces the recording writer when set.
   std::function<platform::Transfer(std::span<const char>)> write_override;
-  std::vector<std::string> transfers;
 
-  std::string standard_error;
+  // Both output streams, interleaved as they were written.
+  std::vector<Written> transcript;
+
   std::vector<int> pauses;
   std::optional<std::string> backtrace_variable;
   int backtraces_written = 0;
 
+  // Each transfer to standard output, and all of it joined.
+  [[nodiscard]] std::vector<std::string> transfers() const;
   [[nodiscard]] std::string standard_output() const;
+  [[nodiscard]] std::string standard_error() const;
 };
 
 FakePlatform& fake_platform();
@@ -53,6 +68,7 @@ struct ProgramRun {
   std::string output;
   std::vector<std::string> transfers;
   std::string error_output;
+  std::vector<Written> transcript;
   std::vector<int> pauses;
   std::optional<int> exit_status;  // nothing: it stopped at once (fail-fast)
 };

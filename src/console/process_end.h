@@ -1,0 +1,34 @@
+#pragma once
+
+// How the process ends: normally, with the status that says all went well;
+// after a console failure, with the failure report and the status that tells
+// scripts the console failed; or at once, when it cannot go on at all.
+
+#include <string_view>
+
+#include "console/error_description.h"
+#include "console/fixed_site.h"
+#include "console/source_location.h"
+#include "platform/console_error.h"
+
+namespace quorvane {
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitConsoleFailure = 101;
+
+// Writes the failure report to standard error, naming `site` (a question's
+// fixed site) or `location` (the check's place in the source) as where it
+// failed, then ends the process with kExitConsoleFailure.
+[[noreturn]] void abort_with_console_failure(std::string_view message, FixedSite site,
+                                             const ConsoleError& error, DescriptionForm form);
+[[noreturn]] void abort_with_console_failure(std::string_view message, SourceLocation location,
+                                             const ConsoleError& error, DescriptionForm form);
+
+// Writes out what standard output still holds, ignoring any failure, and
+// ends the process with `status`.
+[[noreturn]] void end_process(int status);
+
+// Says `text` on standard error and stops at once: nothing is flushed.
+[[noreturn]] void abort_immediately(std::string_view text);
+
+}  // namespace quorvane

@@ -1,0 +1,195 @@
+// The platform seam on POSIX systems.
+
+#include <execinfo.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/platform.h"
+#include "platform/posix_calls.h"
+
+namespace quorvane::platform {
+
+PosixCalls& posix_calls() {
+  static PosixCalls calls{::read, ::write, ::poll, ::nanosleep};
+  return calls;
+}
+
+namespace {
+
+// A closed pipe must come back as EPIPE from write, for the failure report,
+// rather than as a signal that ends the process without a word.
+void ignore_broken_pipe_signal() {
+  static const bool ignored = [] {
+    std::signal(SIGPIPE, SIG_IGN);
+    return true;
+  }();
+  static_cast<void>(ignored);
+}
+
+bool is_would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+// A descriptor that was left non-blocking by whoever started us says EAGAIN
+// instead of waiting; wait here until it is ready. Returns 0 or the errno of
+// a failed wait.
+int wait_until_ready(int descriptor, short events) {
+  pollfd watched{descriptor, events, 0};
+  while (posix_calls().poll(&watched, 1, -1) < 0) {
+    if (errno != EINTR) {
+      return errno;
+    }
+  }
+  return 0;
+}
+
+// Makes one read or write until it is neither interrupted nor told to wait
+// (then it waits for `ready_for` first). A closed descriptor gives `closed`.
+template <typename Step>
+Transfer keep_trying(int descriptor, short ready_for, Transfer closed, Step step) {
+  for (;;) {
+    const ssize_t count = step();
+    if (count >= 0) {
+      return {static_cast<std::size_t>(count), std::nullopt};
+    }
+    const int error = errno;
+    if (error == EINTR) {
+      continue;
+    }
+    if (error == EBADF) {
+      return closed;
+    }
+    if (!is_would_block(error)) {
+      return {0, ConsoleError::os(error)};
+    }
+    if (const int wait_error = wait_until_ready(descriptor, ready_for); wait_error != 0) {
+      return {0, ConsoleError::os(wait_error)};
+    }
+  }
+}
+
+}  // namespace
+
+// A closed standard input is the end of input.
+Transfer read_standard_input(std::span<char> block) {
+  return keep_trying(STDIN_FILENO, POLLIN, Transfer{},
+                     [&] { return posix_calls().read(STDIN_FILENO, block.data(), block.size()); });
+}
+
+// A closed standard output drops the text as if it had been shown.
+Transfer write_standard_output(std::span<const char> bytes) {
+  ignore_broken_pipe_signal();
+  return keep_trying(STDOUT_FILENO, POLLOUT, Transfer{bytes.size(), std::nullopt}, [&] {
+    return posix_calls().write(STDOUT_FILENO, bytes.data(), bytes.size());
+  });
+}
+
+void write_standard_error(std::string_view text) {
+  ignore_broken_pipe_signal();
+  while (!text.empty()) {
+    const ssize_t count = posix_calls().write(STDERR_FILENO, text.data(), text.size());
+    if (count > 0) {
+      text.remove_prefix(static_cast<std::size_t>(count));
+      continue;
+    }
+    const int error = errno;
+    const bool retry =
+        count < 0 && (error == EINTR ||
+                      (is_would_block(error) && wait_until_ready(STDERR_FILENO, POLLOUT) == 0));
+    if (!retry) {
+      return;  // nowhere left to say anything
+    }
+  }
+}
+
+void write_backtrace() {
+  constexpr int kMostFrames = 64;
+  std::array<void*, kMostFrames> frames{};
+  const int depth = ::backtrace(frames.data(), kMostFrames);
+  write_standard_error("stack backtrace:\n");
+  ::backtrace_symbols_fd(frames.data(), depth, STDERR_FILENO);
+}
+
+void pause_for_seconds(int seconds) {
+  timespec remaining{seconds, 0};
+  while (posix_calls().nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
+  }
+}
+
+std::optional<std::string_view> environment_variable(const char* name) {
+  if (const char* value = std::getenv(name)) {
+    return value;
+  }
+  return std::nullopt;
+}
+
+SystemText system_error_text(std::int32_t code) {
+  // The program never changes its locale, so these are the C library's own
+  // ASCII texts. The GNU strerror_r may give its own static text instead of
+  // filling the buffer.
+  SystemText text;
+  const auto room = text.room();
+  const char* const found = ::strerror_r(code, room.data(), room.size());
+  if (found == room.data()) {
+    text.grow(std::strlen(found));
+  } else {
+    text.append(found);
+  }
+  return text;
+}
+
+ErrorCategory category_of(std::int32_t code) {
+  switch (code) {
+    case ENOENT: return ErrorCategory::NotFound;
+    case EACCES:
+    case EPERM: return ErrorCategory::PermissionDenied;
+    case ECONNREFUSED: return ErrorCategory::ConnectionRefused;
+    case ECONNRESET: return ErrorCategory::ConnectionReset;
+    case EHOSTUNREACH: return ErrorCategory::HostUnreachable;
+    case ENETUNREACH: return ErrorCategory::NetworkUnreachable;
+    case ECONNABORTED: return ErrorCategory::ConnectionAborted;
+    case ENOTCONN: return ErrorCategory::NotConnected;
+    case EADDRINUSE: return ErrorCategory::AddrInUse;
+    case EADDRNOTAVAIL: return ErrorCategory::AddrNotAvailable;
+    case ENETDOWN: return ErrorCategory::NetworkDown;
+    case EPIPE: return ErrorCategory::BrokenPipe;
+    case EEXIST: return ErrorCategory::AlreadyExists;
+    case EAGAIN: return ErrorCategory::WouldBlock;
+    case ENOTDIR: return ErrorCategory::NotADirectory;
+    case EISDIR: return ErrorCategory::IsADirectory;
+    case ENOTEMPTY: return ErrorCategory::DirectoryNotEmpty;
+    case EROFS: return ErrorCategory::ReadOnlyFilesystem;
+    case ELOOP: return ErrorCategory::FilesystemLoop;
+    case ESTALE: return ErrorCategory::StaleNetworkFileHandle;
+    case EINVAL: return ErrorCategory::InvalidInput;
+    case ETIMEDOUT: return ErrorCategory::TimedOut;
+    case ENOSPC: return ErrorCategory::StorageFull;
+    case ESPIPE: return ErrorCategory::NotSeekable;
+    case EDQUOT: return ErrorCategory::FilesystemQuotaExceeded;
+    case EFBIG: return ErrorCategory::FileTooLarge;
+    case EBUSY: return ErrorCategory::ResourceBusy;
+    case ETXTBSY: return ErrorCategory::ExecutableFileBusy;
+    case EDEADLK: return ErrorCategory::Deadlock;
+    case EXDEV: return ErrorCategory::CrossesDevices;
+    case EMLINK: return ErrorCategory::TooManyLinks;
+    case ENAMETOOLONG: return ErrorCategory::InvalidFilename;
+    case E2BIG: return ErrorCategory::ArgumentListTooLong;
+    case EINTR: return ErrorCategory::Interrupted;
+    case ENOSYS:
+    case EOPNOTSUPP: return ErrorCategory::Unsupported;
+    case ENOMEM: return ErrorCategory::OutOfMemory;
+    default: return ErrorCategory::Uncategorized;
+  }
+}
+
+void exit_process(int status) { std::exit(status); }
+
+void fail_fast() { std::abort(); }
+
+}  // namespace quorvane::platform

@@ -1,0 +1,49 @@
+#include "console/stdin_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_platform.h"
+
+namespace quorvane::testing {
+namespace {
+
+// The reader asks for whole blocks, hands out one line at a time, and keeps
+// what it fetched beyond the line for the next.
+TEST(StdinReader, TakesBlocksAndHandsOutOneLineAtATime) {
+  FakePlatform& fake = reset_fake_platform();
+  const std::string long_line(StdinReader::kBlockSize + 1, 'x');
+  fake.input = "one\ntwo\n" + long_line + "\nlast";
+  std::vector<std::string> lines;
+  for (;;) {
+    std::string line;
+    const auto read = standard_input().append_line(line);
+    ASSERT_FALSE(read.error);
+    if (read.appended == 0) break;
+    EXPECT_EQ(read.appended, line.size());
+    lines.push_back(line);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"one\n", "two\n", long_line + "\n", "last"}));
+  // Three blocks hold the input; a fourth request finds its end.
+  EXPECT_EQ(fake.read_requests, std::vector<std::size_t>(4, StdinReader::kBlockSize));
+}
+
+TEST(StdinReader, AppendsToWhatTheLineAlreadyHolds) {
+  FakePlatform& fake = reset_fake_platform();
+  fake.input = "tail\n";
+  std::string line = "head ";
+  EXPECT_EQ(standard_input().append_line(line).appended, 5U);
+  EXPECT_EQ(line, "head tail\n");
+}
+
+TEST(StdinReader, AFailedFetchIsHandedUp) {
+  FakePlatform& fake = reset_fake_platform();
+  fake.input = "partial";
+  fake.read_error_at_end = ConsoleError::os(5);
+  std::string line;
+  const auto read = standard_input().append_line(line);
+  EXPECT_EQ(read.error, ConsoleError::os(5));
+  EXPECT_EQ(line, "partial");
+}
+
+}  // namespace
+}  // namespace quorvane::testing

@@ -1,0 +1,29 @@
+#pragma once
+
+// The failure report as standard error shows it, for the exact texts that
+// in-process and end-to-end tests expect.
+
+#include <string>
+#include <string_view>
+
+namespace quorvane::testing {
+
+inline constexpr std::string_view kBacktraceHint =
+    "note: run with `QUORVANE_BACKTRACE=1` environment variable to display a backtrace\n";
+
+// The heading that names `site`, the failure line, and the hint when it is shown.
+inline std::string failure_report(std::string_view site, std::string_view failure_line,
+                                  bool hint = true) {
+  return "thread 'main' panicked at " + std::string(site) + ":\n" + std::string(failure_line) +
+         "\n" + (hint ? std::string(kBacktraceHint) : std::string());
+}
+
+// The detailed description of one of the program's own fixed-message errors.
+inline std::string error_record(std::string_view kind, std::string_view message) {
+  return "Error { kind: " + std::string(kind) + ", message: \"" + std::string(message) + "\" }";
+}
+
+inline constexpr std::string_view kNotUtf8 = "stream did not contain valid UTF-8";
+inline constexpr std::string_view kEndedEarly = "input ended before an answer was given";
+
+}  // namespace quorvane::testing
