@@ -53,6 +53,10 @@ constexpr std::array<char, 200> kDigitPairs = [] {
   return pairs;
 }();
 
+const char* digit_pair(std::uint32_t below_hundred) {
+  return kDigitPairs.data() + std::size_t{2} * below_hundred;
+}
+
 // Writes the digits of `value` so that the last one lands just before `end`.
 // Nothing is written for 0, and no leading zero ever: the zero fill
 // underneath supplies those.
@@ -61,10 +65,10 @@ void write_digits_before(char* end, std::uint32_t value) {
     const std::uint32_t pair = value % 100;
     value /= 100;
     end -= 2;
-    std::copy_n(kDigitPairs.data() + 2 * pair, 2, end);
+    std::copy_n(digit_pair(pair), 2, end);
   }
   if (value >= 10) {
-    std::copy_n(kDigitPairs.data() + 2 * value, 2, end - 2);
+    std::copy_n(digit_pair(value), 2, end - 2);
   } else if (value != 0) {
     end[-1] = static_cast<char>('0' + value);
   }
