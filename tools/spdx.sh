@@ -5,11 +5,11 @@
 # Running it again changes nothing.
 #
 # Source files are the files git tracks that are C or C++ (*.c, *.cpp, *.h,
-# *.hpp, *.def, *.rc), CMake (CMakeLists.txt, *.cmake, *.cmake.in),
-# JavaScript and web pages (*.js, *.mjs, *.ts, *.html, *.css), Python
-# (*.py), shell (*.sh), manual pages (*.1, *.1.in) and scripts (a first line
-# starting with "#!"). Data, JSON and Markdown files carry no comments and
-# are left alone.
+# *.hpp, *.def, *.rc), CMake (CMakeLists.txt, *.cmake, *.cmake.in), linker
+# lists (*.dynamic-list), JavaScript and web pages (*.js, *.mjs, *.ts,
+# *.html, *.css), Python (*.py), shell (*.sh), manual pages (*.1, *.1.in)
+# and scripts (a first line starting with "#!"). Data, JSON and Markdown
+# files carry no comments and are left alone.
 #
 # The line goes first, or second after a "#!" line, a troff preprocessor
 # line ('\" ...) or an HTML <!DOCTYPE>.
@@ -22,38 +22,37 @@ if [[ ${1:-} == --check ]]; then
   check_only=true
 fi
 
-# The comment that carries the identifier in a file of this name, or
-# nothing when the file is not a source file.
-spdx_line() {
-  local file=$1
+# Sets line to the comment that carries the identifier in a file of this
+# name and first line, or to nothing when the file is not a source file.
+choose_line() {
+  local file=$1 first=$2
+  line=''
   case $file in
-    *.c | *.cpp | *.h | *.hpp | *.def | *.rc | *.js | *.mjs | *.ts) echo "// $identifier" ;;
-    *.css) echo "/* $identifier */" ;;
-    *.html) echo "<!-- $identifier -->" ;;
-    CMakeLists.txt | */CMakeLists.txt | *.cmake | *.cmake.in | *.py | *.sh) echo "# $identifier" ;;
-    *.1 | *.1.in) echo ".\\\" $identifier" ;;
-    *)
-      if [[ $(head -c 2 "$file") == '#!' ]]; then
-        echo "# $identifier"
-      fi
-      ;;
+    *.c | *.cpp | *.h | *.hpp | *.def | *.rc | *.js | *.mjs | *.ts) line="// $identifier" ;;
+    *.css) line="/* $identifier */" ;;
+    *.html) line="<!-- $identifier -->" ;;
+    CMakeLists.txt | */CMakeLists.txt | *.cmake | *.cmake.in | *.dynamic-list | *.py | *.sh)
+      line="# $identifier" ;;
+    *.1 | *.1.in) line=".\\\" $identifier" ;;
+    *) if [[ $first == '#!'* ]]; then line="# $identifier"; fi ;;
   esac
 }
 
 missing=()
 while IFS= read -r -d '' file; do
   [[ -f $file && ! -L $file ]] || continue
-  line=$(spdx_line "$file")
+  head1='' head2='' head3=''
+  { IFS= read -r head1 || true; IFS= read -r head2 || true; IFS= read -r head3 || true; } <"$file"
+  choose_line "$file" "$head1"
   [[ -n $line ]] || continue
-  if head -n 3 "$file" | grep -qF "$identifier"; then
+  if [[ "$head1"$'\n'"$head2"$'\n'"$head3" == *"$identifier"* ]]; then
     continue
   fi
   missing+=("$file")
   if $check_only; then
     continue
   fi
-  first=$(head -n 1 "$file")
-  case $first in
+  case $head1 in
     '#!'* | "'\\\""* | '<!DOCTYPE'* | '<!doctype'*) after_first=1 ;;
     *) after_first=0 ;;
   esac
