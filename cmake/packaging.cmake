@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What `cmake --install` puts where, and the packages CPack makes of it: a
 # .deb and a .tar.gz on Linux, a .zip for Windows, and a source .tar.gz.
 # Everything here takes the version from project(VERSION).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What optimised builds add: paths free of the build folder, and the
 # hardening Debian builds its packages with. Included once quorvane_options
 # exists and quorvane_gcc_like is set.

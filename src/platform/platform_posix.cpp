@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The platform seam on POSIX systems.
 
 #include <cxxabi.h>

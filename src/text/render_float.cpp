@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Shortest round-trip digits come from std::to_chars. It breaks an exact tie
 // between two equally near shortest candidates towards the even one; this
 // program's rule is the larger one, so such ties are found exactly and

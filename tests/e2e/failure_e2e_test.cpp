@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Real faults of the console around the binary, each with its exact report.
 
 #include <gtest/gtest.h>
