@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 /* Time from fork to the first byte on standard output, over many runs:
  * the start-up of a command as its user sees it. Standard input is
  * /dev/null. Prints the median in milliseconds.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 /* The floor for start-up: a process that writes one line and ends. */
 #include <unistd.h>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Measures the release build of quorvane side by side with its floors:
 # throughput against cat, start-up against a one-line C program, peak
 # memory, and the write calls of one assessment. Prints a Markdown table.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // render_float beside std::to_chars shortest, on the same values.
 
 #include <benchmark/benchmark.h>

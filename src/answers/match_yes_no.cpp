@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "answers/match_yes_no.h"
 
 #include <array>

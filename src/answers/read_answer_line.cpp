@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "answers/read_answer_line.h"
 
 #include "console/process_end.h"

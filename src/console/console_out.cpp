@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "console/console_out.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "console/error_description.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "console/print_message.h"
 
 #include "console/process_end.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "console/stdin_reader.h"
 
 #include <algorithm>

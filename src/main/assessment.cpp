@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "main/assessment.h"
 
 #include <cstdint>

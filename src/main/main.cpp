@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "console/process_end.h"
 #include "main/main_loop.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "main/main_loop.h"
 
 #include <string>

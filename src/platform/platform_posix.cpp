@@ -1,5 +1,9 @@
+// SPDX-License-Identifier: MIT
+
 // The platform seam on POSIX systems.
 
+#include <cxxabi.h>
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <poll.h>
 #include <unistd.h>
@@ -7,7 +11,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -108,12 +114,50 @@ void write_standard_error(std::string_view text) {
   }
 }
 
+// One line per frame, innermost first: the function's demangled name and the
+// offset into it. Only the names in the executable's dynamic symbol table can
+// be found (its own functions, not those private to one file, and the C
+// library's); a frame without a name shows its module and offset instead.
 void write_backtrace() {
   constexpr int kMostFrames = 64;
   std::array<void*, kMostFrames> frames{};
   const int depth = ::backtrace(frames.data(), kMostFrames);
   write_standard_error("stack backtrace:\n");
-  ::backtrace_symbols_fd(frames.data(), depth, STDERR_FILENO);
+  for (int index = 0; index < depth; ++index) {
+    void* const frame = frames[static_cast<std::size_t>(index)];
+    std::array<char, 48> number{};  // an index, then a hexadecimal offset
+    const auto write_number = [&number](std::uintptr_t value, int base) {
+      const auto written = std::to_chars(number.data(), number.data() + number.size(), value, base);
+      write_standard_error(std::string_view(number.data(), written.ptr));
+    };
+    write_standard_error("  ");
+    write_number(static_cast<std::uintptr_t>(index), 10);
+    write_standard_error(": ");
+    Dl_info symbol{};
+    const auto address = reinterpret_cast<std::uintptr_t>(frame);
+    if (::dladdr(frame, &symbol) != 0 && symbol.dli_sname != nullptr) {
+      // The demangler allocates its result with malloc, and no fixed buffer
+      // can stand in (it may reallocate one that is too small). That is
+      // acceptable here: the failure report has been written in full
+      // before the backtrace starts, the process ends right after it, and a
+      // failed allocation only leaves the mangled name, which is printed
+      // instead.
+      int status = 0;
+      char* const demangled = abi::__cxa_demangle(symbol.dli_sname, nullptr, nullptr, &status);
+      write_standard_error(status == 0 && demangled != nullptr ? demangled : symbol.dli_sname);
+      std::free(demangled);
+      write_standard_error("+0x");
+      write_number(address - reinterpret_cast<std::uintptr_t>(symbol.dli_saddr), 16);
+    } else if (symbol.dli_fname != nullptr) {
+      write_standard_error(symbol.dli_fname);
+      write_standard_error("+0x");
+      write_number(address - reinterpret_cast<std::uintptr_t>(symbol.dli_fbase), 16);
+    } else {
+      write_standard_error("0x");
+      write_number(address, 16);
+    }
+    write_standard_error("\n");
+  }
 }
 
 void pause_for_seconds(int seconds) {

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "text/quote_text.h"
 
 #include <array>

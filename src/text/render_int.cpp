@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "text/render_int.h"
 
 #include <charconv>

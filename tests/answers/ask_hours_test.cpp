@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "answers/ask_hours.h"
 
 #include <gtest/gtest.h>

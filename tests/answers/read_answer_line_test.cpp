@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "answers/read_answer_line.h"
 
 #include <gtest/gtest.h>

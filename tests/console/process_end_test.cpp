@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "console/process_end.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The real binary through pipes and files, as a user or a script runs it.
 
 #include <gtest/gtest.h>

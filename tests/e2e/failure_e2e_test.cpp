@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Real faults of the console around the binary, each with its exact report.
 
 #include <gtest/gtest.h>
@@ -149,7 +151,8 @@ TEST(ConsoleFailure, HintVariable) {
     if (!hint) {
       EXPECT_NE(run.error_output.find("stack backtrace:\n"), std::string::npos);
       if (!target().windows) {
-        EXPECT_NE(run.error_output.find("abort_with_console_failure"), std::string::npos)
+        // Demangled: a mangled name would read _ZN8quorvane26abort_with...
+        EXPECT_NE(run.error_output.find("quorvane::abort_with_console_failure("), std::string::npos)
             << run.error_output;
       }
     }

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The binary on a pseudo-terminal, typed at as a person would: the
 // terminal echoes and edits each line itself, and Ctrl+D ends the input.
 

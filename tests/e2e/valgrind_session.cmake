@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs one whole multi-assessment session under memcheck: no errors, and
 # every heap block freed.
 execute_process(

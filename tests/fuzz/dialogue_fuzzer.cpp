@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Drives the whole program over the fake platform with arbitrary input
 // bytes and checks what must hold for any input: the run ends, with status
 // 0 after the farewell and the pause, or 101 after exactly one failure

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "platform/console_read_rules.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The POSIX platform file in-process, with its system calls replaced by a
 // script: interrupted and non-blocking calls, short writes, full disks and
 // closed descriptors on each stream, and the pause.

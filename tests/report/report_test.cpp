@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "report/report.h"
 
 #include <gtest/gtest.h>

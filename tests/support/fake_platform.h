@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // A scripted platform for in-process tests: input bytes and faults go in,

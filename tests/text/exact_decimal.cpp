@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "text/exact_decimal.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Renders every binary32 bit pattern and checks each text against the exact
 // reference. Positive and negative patterns are taken together: the negative
 // one must be "-" and the positive one's text.

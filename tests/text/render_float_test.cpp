@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "text/render_float.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "text/white_space.h"
 
 #include <gtest/gtest.h>
