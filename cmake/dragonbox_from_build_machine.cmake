@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Dragonbox (Debian's libdragonbox-dev) is header-only standard C++, so the
 # build machine's copy serves a cross build as well. A cross toolchain looks
 # for packages only under its own root, where Dragonbox is not; this names

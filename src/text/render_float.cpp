@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Shortest round-trip digits come from Dragonbox, told to break an exact tie
 // between two equally near shortest candidates towards the larger one, which
 // is this program's rule; it is given the magnitude, so "away from zero" is

@@ -167,6 +167,11 @@ TEST(PrintMessage, FailedWriteStopsTheMessageAndEndsTheProgram) {
   // Only the failing line was tried: nothing after it was written.
   EXPECT_EQ(attempts, (std::vector<std::string>{"first\n"}));
   EXPECT_TRUE(fake.standard_error().starts_with("thread 'main' panicked at src/console/"));
+#if defined(__GNUC__) && !defined(__clang__)
+  // The place of the check, as g++ gives it; scripts may match it.
+  EXPECT_TRUE(fake.standard_error().starts_with(
+      "thread 'main' panicked at src/console/print_message.cpp:9:65:\n"));
+#endif
   EXPECT_NE(
       fake.standard_error().find(":\nfailed printing to stdout: system text 32 (os error 32)\n"),
       std::string::npos);

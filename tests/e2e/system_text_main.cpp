@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Prints the program's system text for an error code, trimmed as the failure
 // report trims it, for the tests of the Windows build: Wine's texts are not
 // Windows' own, so tests ask for them.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "text/code_point_ranges.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Stands in for the Unicode table check when the build found no python3 to
 # run tools/generate_unicode_tables.py with.
 if("$ENV{QUORVANE_REQUIRE_UNICODE_DATA}" STREQUAL "1")
