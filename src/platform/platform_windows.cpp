@@ -86,6 +86,8 @@ Transfer ConsoleInput::read(HANDLE console, std::span<char> block) {
       if (::GetLastError() == kInvalidHandle) return {};
       return {0, last_system_error()};
     }
+    // A read of nothing is made again only when it was aborted (Ctrl+C);
+    // any other is the end of input: settle_console_read says why.
     const bool aborted = ::GetLastError() == ERROR_OPERATION_ABORTED;
     const auto settled = console_input::settle_console_read(
         std::span<const wchar_t>{units.data(), held + delivered}, delivered, aborted, state_);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -11,7 +12,9 @@
 #include <chrono>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "e2e/run_binary.h"
@@ -51,8 +54,10 @@ class ScreenModel {
     const auto unit = static_cast<unsigned char>(byte);
     if (!escape_.empty()) {
       escape_ += byte;
-      if (escape_.size() > 2 && unit >= 0x40 && unit <= 0x7E) control(escape_), escape_.clear();
-      if (escape_.size() == 2 && byte != '[') escape_.clear();
+      const bool introduced = escape_.size() > 2 || byte == '[';
+      const bool final = escape_.size() > 2 && unit >= 0x40 && unit <= 0x7E;
+      if (final) control(escape_);
+      if (final || !introduced) escape_.clear();
       return;
     }
     if ((unit & 0xC0) == 0x80 && !pending_.empty()) {
@@ -60,23 +65,22 @@ class ScreenModel {
       if (pending_.size() == expected_) put(std::exchange(pending_, {}));
       return;
     }
-    switch (byte) {
-      case '\x1b': escape_ = byte; return;
-      case '\r': column_ = 0; return;
-      case '\n':
-        ++row_, column_ = 0;
-        line();
-        return;
-      case '\b': column_ = column_ > 0 ? column_ - 1 : 0; return;
-      default: break;
-    }
-    if (unit < 0x20) return;
-    if (unit >= 0xC0) {
+    if (byte == '\x1b') {
+      escape_ = byte;
+    } else if (byte == '\r') {
+      column_ = 0;
+    } else if (byte == '\n') {
+      ++row_;
+      column_ = 0;
+      line();
+    } else if (byte == '\b') {
+      column_ = column_ > 0 ? column_ - 1 : 0;
+    } else if (unit >= 0xC0) {
       pending_ = byte;
       expected_ = unit >= 0xF0 ? 4 : unit >= 0xE0 ? 3 : 2;
-      return;
+    } else if (unit >= 0x20) {
+      put(std::string(1, byte));
     }
-    put(std::string(1, byte));
   }
 
   // CSI n C (forward), CSI n D (back), CSI K (erase to the end of the line).

@@ -58,8 +58,9 @@ Script& script() {
   return current;
 }
 
-BOOL WINAPI scripted_read(HANDLE, LPVOID buffer, DWORD room, LPDWORD delivered,
-                          PCONSOLE_READCONSOLE_CONTROL control) {
+// mingw-w64 declares the last parameter as LPVOID, not as the control it is.
+BOOL WINAPI scripted_read(HANDLE, LPVOID buffer, DWORD room, LPDWORD delivered, LPVOID control_in) {
+  const auto* control = static_cast<const CONSOLE_READCONSOLE_CONTROL*>(control_in);
   EXPECT_FALSE(script().reads.empty()) << "a read the test did not script";
   if (script().reads.empty()) return FALSE;
   const ReadStep step = script().reads.front();
@@ -223,7 +224,7 @@ TEST_F(WindowsConsole, AFailedConversionIsAFailedRead) {
 
 TEST_F(WindowsConsole, AWriteShowsTheTextAsUtf16) {
   script().writes = {{100}};
-  EXPECT_EQ(write("Zo\xC3\xAB\xE2\x80\x99\n"), (Transfer{7, std::nullopt}));
+  EXPECT_EQ(write("Zo\xC3\xAB\xE2\x80\x99\n"), (Transfer{8, std::nullopt}));
   EXPECT_EQ(script().shown, L"Zo\u00EB\u2019\n");
 }
 
