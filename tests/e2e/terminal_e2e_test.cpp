@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <regex>
 #include <string>
 #include <string_view>
@@ -178,8 +179,18 @@ class Terminal {
     const auto deadline = Clock::now() + std::chrono::seconds(15);
     while (Clock::now() < deadline && read_some()) {
     }
+    // A program still running well after that (waiting for input that will
+    // not come) has failed the test; it is stopped rather than waited for.
+    const auto reap_by = Clock::now() + std::chrono::seconds(10);
     int status = 0;
-    ::waitpid(pid_, &status, 0);
+    while (::waitpid(pid_, &status, WNOHANG) != pid_) {
+      if (Clock::now() > reap_by) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     status_ = status;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
