@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -247,6 +248,11 @@ struct StoppedCase {
   std::vector<WriteStep> writes;
   std::size_t shown;  // bytes reported written
 };
+
+void PrintTo(const StoppedCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(c.text)) << " taken as";
+  for (const WriteStep& step : c.writes) *out << " " << step.accepts;
+}
 
 class ConsoleThatStops : public WindowsConsole,
                          public ::testing::WithParamInterface<StoppedCase> {};
