@@ -31,6 +31,18 @@ std::vector<float> report_figures() {
           300.16F, 7203.84F,    2629401.8F, 974.4F};
 }
 
+// The longest texts the layout writes: the smallest subnormals (45 to 47
+// characters, "0." and zeros) and the largest values (39 digits, mostly
+// zeros after the shortest digits).
+std::vector<float> longest_texts() {
+  std::vector<float> values;
+  for (std::uint32_t bits = 1; bits <= 2048; ++bits) {
+    values.push_back(std::bit_cast<float>(bits));
+    values.push_back(std::bit_cast<float>(0x7F7FFFFFU - bits + 1));
+  }
+  return values;
+}
+
 void BM_render_float(benchmark::State& state, const std::vector<float>& values) {
   std::size_t i = 0;
   for (auto _ : state) {
@@ -51,10 +63,13 @@ void BM_to_chars_shortest(benchmark::State& state, const std::vector<float>& val
 
 const std::vector<float> kRandom = random_values();
 const std::vector<float> kFigures = report_figures();
+const std::vector<float> kLongest = longest_texts();
 
 BENCHMARK_CAPTURE(BM_to_chars_shortest, random, kRandom);
 BENCHMARK_CAPTURE(BM_render_float, random, kRandom);
 BENCHMARK_CAPTURE(BM_to_chars_shortest, report_figures, kFigures);
 BENCHMARK_CAPTURE(BM_render_float, report_figures, kFigures);
+BENCHMARK_CAPTURE(BM_to_chars_shortest, longest_texts, kLongest);
+BENCHMARK_CAPTURE(BM_render_float, longest_texts, kLongest);
 
 }  // namespace

@@ -10,3 +10,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # One .exe with nothing beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Dragonbox's header from the build machine's package.
+include(${CMAKE_CURRENT_LIST_DIR}/dragonbox_from_build_machine.cmake)

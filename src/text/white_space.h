@@ -2,13 +2,16 @@
 
 #include <string_view>
 
+#include "text/unicode_tables.h"
+
 namespace quorvane {
+
+static_assert(are_sorted_and_apart(unicode::kWhiteSpace));
+inline constexpr auto kAsciiWhiteSpace = ascii_members(unicode::kWhiteSpace);
 
 // One of the 25 characters with the Unicode White_Space property.
 constexpr bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
+  return c < kAsciiWhiteSpace.size() ? kAsciiWhiteSpace[c] : in_ranges(unicode::kWhiteSpace, c);
 }
 
 // `text` without the white space around it: a view into `text`, with

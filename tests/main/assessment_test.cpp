@@ -6,6 +6,7 @@
 
 #include "main/device_catalogue.h"
 #include "support/dialogue_text.h"
+#include "support/failure_report.h"
 #include "support/fake_platform.h"
 
 namespace quorvane::testing {
@@ -135,8 +136,8 @@ TEST(Assessment, RepliesAreNormalised) {
 // that question, never an endless repetition.
 struct EndOfInputCase {
   std::string_view input;
-  std::string_view heading;
-  std::string_view failure_line;
+  std::string_view site;
+  std::string_view message;
 };
 
 class EndOfInputInsideAssessment : public ::testing::TestWithParam<EndOfInputCase> {};
@@ -145,24 +146,18 @@ TEST_P(EndOfInputInsideAssessment, IsAFailedReadOfThatQuestion) {
   const auto run = run_program(std::string(GetParam().input));
   EXPECT_EQ(run.exit_status, 101);
   EXPECT_EQ(run.error_output,
-            std::string(GetParam().heading) + std::string(GetParam().failure_line) +
-                "note: run with `QUORVANE_BACKTRACE=1` environment variable to display a "
-                "backtrace\n");
+            failure_report(GetParam().site, std::string(GetParam().message) + ": " +
+                                                error_record("UnexpectedEof", kEndedEarly)));
   EXPECT_TRUE(run.pauses.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Questions, EndOfInputInsideAssessment,
-    ::testing::Values(
-        EndOfInputCase{"", "thread 'main' panicked at src/main:40:42:\n",
-                       "I was unable to get your name.: Error { kind: UnexpectedEof, message: "
-                       "\"input ended before an answer was given\" }\n"},
-        EndOfInputCase{"Name\nmaybe\n", "thread 'main' panicked at src/main:49:47:\n",
-                       "Failed to read user input.: Error { kind: UnexpectedEof, message: "
-                       "\"input ended before an answer was given\" }\n"},
-        EndOfInputCase{"Name\ny\nlots\n", "thread 'main' panicked at src/main:10:44:\n",
-                       "Failed to read input.: Error { kind: UnexpectedEof, message: \"input "
-                       "ended before an answer was given\" }\n"}));
+INSTANTIATE_TEST_SUITE_P(Questions, EndOfInputInsideAssessment,
+                         ::testing::Values(EndOfInputCase{"", "src/main:40:42",
+                                                          "I was unable to get your name."},
+                                           EndOfInputCase{"Name\nmaybe\n", "src/main:49:47",
+                                                          "Failed to read user input."},
+                                           EndOfInputCase{"Name\ny\nlots\n", "src/main:10:44",
+                                                          "Failed to read input."}));
 
 TEST(Assessment, LastLineWithoutLineFeedIsAReply) {
   const auto run = run_program("Tester\n" + answers_for({0, 0, 0, 0}) + "no");

@@ -51,6 +51,19 @@ INSTANTIATE_TEST_SUITE_P(
         Rendering{19.880001F, "19.880001"}, Rendering{1.0F, "1"}, Rendering{1e-5F, "0.00001"},
         Rendering{123456789.0F, "123456790"}, Rendering{16777216.0F, "16777216"}));
 
+// The point before, among and after the digits; digits after the point that
+// begin with zeros; whole numbers with zeros after their digits.
+INSTANTIATE_TEST_SUITE_P(
+    Layout, RenderFloat,
+    ::testing::Values(Rendering{0.012345678F, "0.012345678"}, Rendering{0.12345678F, "0.12345678"},
+                      Rendering{1.2345678F, "1.2345678"}, Rendering{12.345678F, "12.345678"},
+                      Rendering{1234567.8F, "1234567.8"}, Rendering{12345678.0F, "12345678"},
+                      Rendering{1.0000001F, "1.0000001"}, Rendering{100000.01F, "100000.01"},
+                      Rendering{3.0000002F, "3.0000002"}, Rendering{10.5F, "10.5"},
+                      Rendering{0.5F, "0.5"}, Rendering{5e-8F, "0.00000005"},
+                      Rendering{120000.0F, "120000"}, Rendering{1234567.0F, "1234567"},
+                      Rendering{1.5e-40F, "0.00000000000000000000000000000000000000015"}));
+
 // Every exact tie of binary32. A value m x 2^k (m odd) lies halfway between
 // two decimals D and D + 1 of last place 10^q only when k = q - 1 and either
 // m = (2D + 1) x 5^q (q >= 0) or m x 5^-q = 2D + 1 (q < 0); with m < 2^24

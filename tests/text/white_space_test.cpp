@@ -4,28 +4,11 @@
 
 #include <string>
 
+#include "support/utf8_of.h"
+#include "text/unicode_tables.h"
+
 namespace quorvane {
 namespace {
-
-std::string utf8_of(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
 
 constexpr char32_t kWhiteSpace[] = {0x09,   0x0A,   0x0B,   0x0C,   0x0D,   0x20,   0x85,
                                     0xA0,   0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004,
@@ -62,6 +45,14 @@ TEST(TrimWhiteSpace, ResultIsAViewOfTheSameText) {
   const auto trimmed = trim_white_space(text);
   EXPECT_EQ(trimmed, "inner  space");
   EXPECT_EQ(trimmed.data(), text.data() + 2);
+}
+
+// Every code point, the ASCII ones through the flags built from the table.
+TEST(IsWhiteSpace, FollowsTheWhiteSpaceTableForEveryCodePoint) {
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    ASSERT_EQ(is_white_space(c), in_ranges(unicode::kWhiteSpace, c))
+        << "U+" << std::hex << static_cast<unsigned>(c);
+  }
 }
 
 }  // namespace
