@@ -6,17 +6,24 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#include <cxxabi.h>
+#include <intrin.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 
 #include "platform/console_read_rules.h"
+#include "platform/console_write_rules.h"
 #include "platform/platform.h"
+#include "platform/windows_calls.h"
+#include "platform/windows_console.h"
 
 namespace quorvane::platform {
 namespace {
@@ -48,77 +55,87 @@ bool is_console(HANDLE handle) {
   fail_fast();
 }
 
-// The console's own read, which edits and echoes the line. A high surrogate
-// at the end of one read waits here for the low one at the start of the next.
-wchar_t held_high_surrogate = 0;
+ConsoleError last_system_error() {
+  return ConsoleError::os(static_cast<std::int32_t>(::GetLastError()));
+}
 
-Transfer read_console(HANDLE console, std::span<char> block) {
-  // Each UTF-16 unit becomes at most three bytes of UTF-8.
+}  // namespace
+
+WindowsCalls& windows_calls() {
+  static WindowsCalls calls{&::ReadConsoleW, &::WriteConsoleW, &::MultiByteToWideChar,
+                            &::WideCharToMultiByte};
+  return calls;
+}
+
+Transfer ConsoleInput::read(HANDLE console, std::span<char> block) {
+  // Each UTF-16 unit becomes at most three bytes of UTF-8 (a pair, four).
   constexpr std::size_t kMostUnits = 4096;
+  constexpr std::size_t kMostBytesPerUnit = 3;
   std::array<wchar_t, kMostUnits> units{};
+  const std::size_t fits = std::min(kMostUnits, block.size() / kMostBytesPerUnit);
   for (;;) {
-    std::size_t count = 0;
-    if (held_high_surrogate != 0) {
-      units[count++] = held_high_surrogate;
-    }
-    const auto room = static_cast<DWORD>(std::min(kMostUnits, block.size() / 3) - count);
-    DWORD read = 0;
+    const std::size_t held = console_input::put_held_unit(state_, std::span<wchar_t>{units});
+    const auto room = static_cast<DWORD>(fits > held ? fits - held : 0);
+    DWORD delivered = 0;
     // Ctrl+Z ends a read as Enter does, so that it can mark the end of input.
     CONSOLE_READCONSOLE_CONTROL control{sizeof(CONSOLE_READCONSOLE_CONTROL), 0,
                                         1UL << console_input::kCtrlZ, 0};
+    // The console says that Ctrl+C cut a read short only through the last
+    // error, which a successful call leaves as it was.
     ::SetLastError(ERROR_SUCCESS);
-    if (::ReadConsoleW(console, units.data() + count, room, &read, &control) == 0) {
-      const DWORD error = ::GetLastError();
-      if (error == kInvalidHandle) return {};
-      return {0, ConsoleError::os(static_cast<std::int32_t>(error))};
+    if (windows_calls().read_console(console, units.data() + held, room, &delivered, &control) ==
+        0) {
+      if (::GetLastError() == kInvalidHandle) return {};
+      return {0, last_system_error()};
     }
-    // Ctrl+C before anything was typed interrupts the read; it is made again.
-    if (read == 0 && ::GetLastError() == ERROR_OPERATION_ABORTED) continue;
-
-    const auto settled =
-        console_input::settle_console_read(units.data(), count + read, held_high_surrogate);
+    // A read of nothing is made again only when it was aborted (Ctrl+C);
+    // any other is the end of input: settle_console_read says why.
+    const bool aborted = ::GetLastError() == ERROR_OPERATION_ABORTED;
+    const auto settled = console_input::settle_console_read(
+        std::span<const wchar_t>{units.data(), held + delivered}, delivered, aborted, state_);
     switch (settled.outcome) {
       case console_input::Settled::EndOfInput: return {};
-      case console_input::Settled::WaitForPair: continue;
+      case console_input::Settled::ReadAgain: continue;
       case console_input::Settled::UnpairedSurrogate:
         return {0, ConsoleError::fixed(ErrorCategory::InvalidData, kUnpairedSurrogate)};
       case console_input::Settled::Text: break;
     }
-    const int bytes =
-        ::WideCharToMultiByte(CP_UTF8, 0, units.data(), static_cast<int>(settled.count),
-                              block.data(), static_cast<int>(block.size()), nullptr, nullptr);
+    const int bytes = windows_calls().wide_char_to_multi_byte(
+        CP_UTF8, WC_ERR_INVALID_CHARS, units.data(), static_cast<int>(settled.count), block.data(),
+        static_cast<int>(block.size()), nullptr, nullptr);
+    if (bytes <= 0) return {0, last_system_error()};
     return {static_cast<std::size_t>(bytes), std::nullopt};
   }
 }
 
-// Writes UTF-8 to a console as UTF-16, never splitting a character.
 Transfer write_console(HANDLE console, std::span<const char> bytes) {
   constexpr std::size_t kMostBytes = 4096;
-  std::string_view text(bytes.data(), std::min(bytes.size(), kMostBytes));
-  // Cut back to the start of a character, unless nothing would be left.
-  std::size_t end = text.size();
-  if (end < bytes.size()) {
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    if (end == 0) end = text.size();
-  }
-  text = text.substr(0, end);
+  const auto text = bytes.first(console_output::step_length(bytes, kMostBytes));
+  if (text.empty()) return {};
+  // Every unit comes from at least one byte.
   std::array<wchar_t, kMostBytes> units{};
-  const int count = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                          units.data(), static_cast<int>(units.size()));
-  int written = 0;
-  while (written < count) {
+  const int count = windows_calls().multi_byte_to_wide_char(
+      CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), units.data(),
+      static_cast<int>(units.size()));
+  if (count <= 0) return {0, last_system_error()};
+  std::size_t written = 0;
+  while (written < static_cast<std::size_t>(count)) {
     DWORD step = 0;
-    if (::WriteConsoleW(console, units.data() + written, static_cast<DWORD>(count - written), &step,
-                        nullptr) == 0) {
-      const DWORD error = ::GetLastError();
-      if (error == kInvalidHandle) return {bytes.size(), std::nullopt};
-      return {0, ConsoleError::os(static_cast<std::int32_t>(error))};
+    if (windows_calls().write_console(console, units.data() + written,
+                                      static_cast<DWORD>(static_cast<std::size_t>(count) - written),
+                                      &step, nullptr) == 0) {
+      if (::GetLastError() == kInvalidHandle) return {bytes.size(), std::nullopt};
+      return {0, last_system_error()};
     }
-    if (step == 0) return {0, std::nullopt};
-    written += static_cast<int>(step);
+    // A console that takes nothing more: what it took is on the screen, and
+    // the caller, offered the rest, meets the same refusal as its own.
+    if (step == 0) return {console_output::bytes_shown(text, written), std::nullopt};
+    written += step;
   }
   return {text.size(), std::nullopt};
 }
+
+namespace {
 
 Transfer write_handle(DWORD which, std::span<const char> bytes) {
   const auto handle = standard_handle(which);
@@ -154,7 +171,9 @@ Transfer read_standard_input(std::span<char> block) {
     return {};
   }
   if (is_console(*handle)) {
-    return read_console(*handle, block);
+    // One per process, as the standard-input reader it serves.
+    static ConsoleInput console_input;
+    return console_input.read(*handle, block);
   }
   DWORD read = 0;
   if (::ReadFile(*handle, block.data(), static_cast<DWORD>(block.size()), &read, nullptr) == 0) {
@@ -179,15 +198,106 @@ void write_standard_error(std::string_view text) {
   }
 }
 
+namespace {
+
+// The name that a module exports for the code at `rva`, or nothing. The
+// executable is linked to export its own functions (--export-all-symbols),
+// so its table names them as the system DLLs' tables name theirs, in every
+// build and after stripping, with no debug information and no dbghelp.
+const char* exported_name(const std::byte* module, DWORD rva) {
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(module);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(module + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& directory =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+  if (directory.VirtualAddress == 0 || directory.Size == 0) return nullptr;
+  const auto* exports =
+      reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(module + directory.VirtualAddress);
+  const auto* functions = reinterpret_cast<const DWORD*>(module + exports->AddressOfFunctions);
+  const auto* names = reinterpret_cast<const DWORD*>(module + exports->AddressOfNames);
+  const auto* ordinals = reinterpret_cast<const WORD*>(module + exports->AddressOfNameOrdinals);
+  for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
+    if (functions[ordinals[i]] == rva) {
+      return reinterpret_cast<const char*>(module + names[i]);
+    }
+  }
+  return nullptr;
+}
+
+// The file name of a module, without its folder, in UTF-8.
+std::string_view module_name(HMODULE module, std::span<char> room) {
+  std::array<wchar_t, MAX_PATH> path{};
+  const DWORD length = ::GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
+  DWORD start = length;
+  while (start > 0 && path[start - 1] != L'\\' && path[start - 1] != L'/') --start;
+  const int size =
+      ::WideCharToMultiByte(CP_UTF8, 0, path.data() + start, static_cast<int>(length - start),
+                            room.data(), static_cast<int>(room.size()), nullptr, nullptr);
+  return {room.data(), static_cast<std::size_t>(std::max(size, 0))};
+}
+
+void write_hexadecimal(std::uint64_t value, int digits) {
+  std::array<char, 19> text{};
+  const int length = std::snprintf(text.data(), text.size(), "0x%0*llx", digits,
+                                   static_cast<unsigned long long>(value));
+  write_standard_error({text.data(), static_cast<std::size_t>(length)});
+}
+
+// One frame, as Windows' debuggers show one: module!function+0xoffset, or
+// module+0xoffset where no exported function starts the code.
+void write_frame(unsigned number, void* frame) {
+  const auto address = reinterpret_cast<std::uintptr_t>(frame);
+  std::array<char, 16> index{};
+  const int length = std::snprintf(index.data(), index.size(), "  %2u: ", number);
+  write_standard_error({index.data(), static_cast<std::size_t>(length)});
+  write_hexadecimal(address, 16);
+
+  HMODULE module = nullptr;
+  if (::GetModuleHandleExW(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          static_cast<LPCWSTR>(frame), &module) == 0) {
+    write_standard_error("\n");
+    return;
+  }
+  std::array<char, 3 * MAX_PATH> name_room{};
+  write_standard_error(" ");
+  write_standard_error(module_name(module, name_room));
+  const auto* base = reinterpret_cast<const std::byte*>(module);
+  const auto base_address = reinterpret_cast<std::uintptr_t>(module);
+
+  // A frame holds a return address, which may already be past the end of
+  // the calling function (after a call that does not return): the function
+  // is the one that holds the byte before it.
+  DWORD64 image_base = 0;
+  const RUNTIME_FUNCTION* function = ::RtlLookupFunctionEntry(address - 1, &image_base, nullptr);
+  const char* exported =
+      function != nullptr ? exported_name(base, function->BeginAddress) : nullptr;
+  if (exported == nullptr) {
+    write_standard_error("+");
+    write_hexadecimal(address - base_address, 1);
+    write_standard_error("\n");
+    return;
+  }
+  write_standard_error("!");
+  int status = 0;
+  char* readable = abi::__cxa_demangle(exported, nullptr, nullptr, &status);
+  write_standard_error(status == 0 && readable != nullptr ? readable : exported);
+  std::free(readable);
+  write_standard_error("+");
+  write_hexadecimal(address - base_address - function->BeginAddress, 1);
+  write_standard_error("\n");
+}
+
+}  // namespace
+
 void write_backtrace() {
   constexpr USHORT kMostFrames = 62;
   std::array<void*, kMostFrames> frames{};
   const USHORT depth = ::RtlCaptureStackBackTrace(0, kMostFrames, frames.data(), nullptr);
   write_standard_error("stack backtrace:\n");
-  for (USHORT i = 0; i < depth; ++i) {
-    std::array<char, 32> line{};
-    const int length = std::snprintf(line.data(), line.size(), "  %2u: %p\n", i, frames[i]);
-    write_standard_error({line.data(), static_cast<std::size_t>(length)});
+  // Wine's walk goes on past the thread's start; a null return address is
+  // the end of the stack.
+  for (USHORT i = 0; i < depth && frames[i] != nullptr; ++i) {
+    write_frame(i, frames[i]);
   }
 }
 
@@ -290,11 +400,18 @@ ErrorCategory category_of(std::int32_t code) {
 
 void exit_process(int status) { ::ExitProcess(static_cast<UINT>(status)); }
 
-// The fail-fast service is interrupt 0x29 with its code in ECX; it ends the
-// process at once, without unwinding or exit handlers.
+// The fail-fast service ends the process at once, without unwinding or exit
+// handlers, with code 7 (FAST_FAIL_FATAL_APP_EXIT) in its exception record.
+// The toolchain's intrinsic where it has one; the same interrupt by hand for
+// a mingw-w64 that lacks it.
 void fail_fast() {
   constexpr unsigned kFatalAppExit = 7;
+  static_assert(kFatalAppExit == FAST_FAIL_FATAL_APP_EXIT);
+#if QUORVANE_HAVE_FASTFAIL
+  __fastfail(kFatalAppExit);
+#else
   asm volatile("int $0x29" : : "c"(kFatalAppExit) : "memory");
+#endif
   ::TerminateProcess(::GetCurrentProcess(), kFatalAppExit);  // where the service is missing
   __builtin_unreachable();
 }

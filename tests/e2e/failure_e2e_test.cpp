@@ -159,6 +159,29 @@ TEST(ConsoleFailure, HintVariable) {
   }
 }
 
+// On Windows each frame is module!function+0xoffset, named from the
+// executable's export table; the dialogue's own functions are there, from
+// the backtrace's writer down to main.
+TEST(ConsoleFailure, WindowsBacktraceNamesTheFunctions) {
+  if (!target().windows) GTEST_SKIP() << "for the Windows build";
+  const Result run = run_quorvane({.input = "", .backtrace_variable = "1"});
+  EXPECT_EQ(run.exit_status, 101);
+  const std::string& trace = run.error_output;
+  std::size_t from = trace.find("stack backtrace:\n");
+  ASSERT_NE(from, std::string::npos) << trace;
+  for (const std::string_view function :
+       {"quorvane::platform::write_backtrace()", "quorvane::abort_with_console_failure(",
+        "quorvane::run_assessment()", "quorvane::run_main_loop()", "main"}) {
+    const std::string frame = "quorvane.exe!" + std::string(function);
+    const std::size_t at = trace.find(frame, from);
+    EXPECT_NE(at, std::string::npos) << frame << " after the frames before it\n" << trace;
+    if (at != std::string::npos) from = at;
+  }
+  EXPECT_TRUE(std::regex_search(
+      trace, std::regex("\n +[0-9]+: 0x[0-9a-f]{16} quorvane\\.exe!main\\+0x[0-9a-f]+\n")))
+      << trace;
+}
+
 TEST(ConsoleFailure, LineTooLongForMemoryStopsAtOnce) {
 #if defined(QUORVANE_ADDRESS_SANITIZER)
   GTEST_SKIP() << "the sanitizer's shadow memory does not fit under the limit";

@@ -6,14 +6,18 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "e2e/run_binary.h"
@@ -25,6 +29,97 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// What a terminal shows for the bytes a program sent it, line by line: the
+// few controls Wine's console uses to redraw a line (carriage return,
+// backspace, cursor forward and back, erase to the end of the line) are
+// carried out; every other escape sequence is dropped. A line ends with a
+// line feed; the characters of a line are kept whole, however many bytes
+// of UTF-8 each takes.
+class ScreenModel {
+ public:
+  void feed(std::string_view bytes) {
+    for (const char byte : bytes) take(byte);
+  }
+
+  [[nodiscard]] std::string text() const {
+    std::string shown;
+    for (std::size_t row = 0; row < lines_.size(); ++row) {
+      if (row > 0) shown += '\n';
+      for (const std::string& cell : lines_[row]) shown += cell;
+    }
+    return shown;
+  }
+
+ private:
+  using Line = std::vector<std::string>;
+
+  void take(char byte) {
+    const auto unit = static_cast<unsigned char>(byte);
+    if (!escape_.empty()) {
+      escape_ += byte;
+      const bool introduced = escape_.size() > 2 || byte == '[';
+      const bool final = escape_.size() > 2 && unit >= 0x40 && unit <= 0x7E;
+      if (final) control(escape_);
+      if (final || !introduced) escape_.clear();
+      return;
+    }
+    if ((unit & 0xC0) == 0x80 && !pending_.empty()) {
+      pending_ += byte;
+      if (pending_.size() == expected_) put(std::exchange(pending_, {}));
+      return;
+    }
+    if (byte == '\x1b') {
+      escape_ = byte;
+    } else if (byte == '\r') {
+      column_ = 0;
+    } else if (byte == '\n') {
+      ++row_;
+      column_ = 0;
+      line();
+    } else if (byte == '\b') {
+      column_ = column_ > 0 ? column_ - 1 : 0;
+    } else if (unit >= 0xC0) {
+      pending_ = byte;
+      expected_ = unit >= 0xF0 ? 4 : unit >= 0xE0 ? 3 : 2;
+    } else if (unit >= 0x20) {
+      put(std::string(1, byte));
+    }
+  }
+
+  // CSI n C (forward), CSI n D (back), CSI K (erase to the end of the line).
+  void control(const std::string& sequence) {
+    const char final = sequence.back();
+    std::size_t count = 1;
+    const std::string digits = sequence.substr(2, sequence.size() - 3);
+    if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos) {
+      count = std::stoul(digits);
+    }
+    if (final == 'C') column_ += count;
+    if (final == 'D') column_ = column_ > count ? column_ - count : 0;
+    if (final == 'K' && (digits.empty() || digits == "0") && column_ < line().size()) {
+      line().resize(column_);
+    }
+  }
+
+  void put(std::string character) {
+    Line& current = line();
+    if (current.size() < column_ + 1) current.resize(column_ + 1, " ");
+    current[column_++] = std::move(character);
+  }
+
+  Line& line() {
+    if (lines_.size() < row_ + 1) lines_.resize(row_ + 1);
+    return lines_[row_];
+  }
+
+  std::vector<Line> lines_;
+  std::size_t row_ = 0;
+  std::size_t column_ = 0;
+  std::string escape_;
+  std::string pending_;
+  std::size_t expected_ = 0;
+};
+
 class Terminal {
  public:
   Terminal() {
@@ -34,7 +129,10 @@ class Terminal {
       argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
-    pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
+    // Wide enough that Wine's console, which takes the terminal's width,
+    // wraps none of the program's lines.
+    winsize size{50, 200, 0, 0};
+    pid_ = ::forkpty(&master_, nullptr, nullptr, program.windows ? &size : nullptr);
     if (pid_ == 0) {
       ::unsetenv("QUORVANE_BACKTRACE");
       if (program.windows) {
@@ -44,6 +142,10 @@ class Terminal {
         termios raw{};
         ::tcgetattr(STDIN_FILENO, &raw);
         ::cfmakeraw(&raw);
+        // And no suspend key, so that a typed Ctrl+Z reaches the console
+        // as a key, whatever Wine makes of the terminal's signals: left
+        // on, the terminal itself would take it as SIGTSTP.
+        raw.c_cc[VSUSP] = _POSIX_VDISABLE;
         ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
       }
       ::execv(program.launcher.c_str(), argv.data());
@@ -79,14 +181,32 @@ class Terminal {
     const auto deadline = Clock::now() + std::chrono::seconds(15);
     while (Clock::now() < deadline && read_some()) {
     }
+    // A program still running well after that (waiting for input that will
+    // not come) has failed the test; it is stopped rather than waited for.
+    const auto reap_by = Clock::now() + std::chrono::seconds(10);
     int status = 0;
-    ::waitpid(pid_, &status, 0);
+    while (::waitpid(pid_, &status, WNOHANG) != pid_) {
+      if (Clock::now() > reap_by) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     status_ = status;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
   // The screen as lines, without the carriage returns the terminal adds.
   [[nodiscard]] const std::string& text() const { return screen_; }
+
+  // The screen as the terminal shows it, once Wine's console has redrawn
+  // its lines.
+  [[nodiscard]] std::string shown() const {
+    ScreenModel model;
+    model.feed(received_);
+    return model.text();
+  }
 
  private:
   bool read_some() {
@@ -95,6 +215,7 @@ class Terminal {
     char chunk[4096];
     const ssize_t n = ::read(master_, chunk, sizeof chunk);
     if (n <= 0) return false;  // the program has gone and closed the terminal
+    received_.append(chunk, static_cast<std::size_t>(n));
     screen_.append(chunk, static_cast<std::size_t>(n));
     clean_screen();
     return true;
@@ -109,6 +230,7 @@ class Terminal {
 
   int master_ = -1;
   pid_t pid_ = -1;
+  std::string received_;  // every byte, as the terminal got it
   std::string screen_;
   std::size_t seen_ = 0;
   std::optional<int> status_;
@@ -196,6 +318,79 @@ TEST(Terminal, WindowsConsoleTypedSessionWithANonAsciiName) {
             std::string::npos)
       << flat;
   EXPECT_NE(flat.find("there\xE2\x80\x99s always room for improvement"), std::string::npos);
+}
+
+// Ctrl+Z typed at a Wine console, with the terminal's suspend key off: the
+// console ends the read there (the program asks it to), and the program
+// reads it as Windows' own console delivers it.
+class WindowsCtrlZ : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!target().windows) GTEST_SKIP() << "for the Windows build";
+  }
+
+  // Answers No for every device, the name already given.
+  void no_devices() {
+    for (const std::string_view device : testing::kDevices) {
+      ASSERT_TRUE(terminal.wait_for(testing::device_question(device).substr(1)))
+          << terminal.shown();
+      terminal.type("n\r");
+    }
+  }
+
+  Terminal terminal;
+};
+
+constexpr std::string_view kNameQuestion = "Please tell me your name:\n";
+constexpr auto kFirstStart = std::chrono::seconds(60);  // Wine may still be making its prefix
+
+TEST_F(WindowsCtrlZ, AloneAtTheNameQuestionIsTheEndOfInput) {
+  ASSERT_TRUE(terminal.wait_for(kNameQuestion, kFirstStart));
+  terminal.type("\x1A");
+  EXPECT_EQ(terminal.finish(), 101);
+  EXPECT_TRUE(terminal.shown().ends_with(
+      std::string(kNameQuestion) +
+      testing::failure_report("src/main:40:42",
+                              "I was unable to get your name.: " +
+                                  testing::error_record("UnexpectedEof", testing::kEndedEarly))))
+      << terminal.shown();
+}
+
+TEST_F(WindowsCtrlZ, AloneAtTheRepeatQuestionIsANo) {
+  ASSERT_TRUE(terminal.wait_for(kNameQuestion, kFirstStart));
+  terminal.type("Tester\r");
+  no_devices();
+  ASSERT_TRUE(terminal.wait_for(testing::kRepeat));
+  terminal.type("\x1A");
+  ASSERT_TRUE(terminal.wait_for(testing::kFarewell)) << terminal.shown();
+  EXPECT_EQ(terminal.finish(), 0);
+  EXPECT_TRUE(
+      terminal.shown().ends_with(std::string(testing::kRepeat) + std::string(testing::kFarewell)))
+      << terminal.shown();
+}
+
+TEST_F(WindowsCtrlZ, TextBeforeItGoesOnWithTheNextRead) {
+  ASSERT_TRUE(terminal.wait_for(kNameQuestion, kFirstStart));
+  terminal.type("Te\x1A");
+  // Long enough for the console to end that read and the program to start
+  // the next one.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  terminal.type("ster\r");
+  no_devices();
+  ASSERT_TRUE(terminal.wait_for("Tester, your hourly carbon emissions is 0 gCO2e.\n"))
+      << terminal.shown();
+}
+
+TEST_F(WindowsCtrlZ, YesThenCtrlZThenEnterIsAYes) {
+  ASSERT_TRUE(terminal.wait_for(kNameQuestion, kFirstStart));
+  terminal.type("Tester\r");
+  ASSERT_TRUE(terminal.wait_for(testing::device_question("Laptop").substr(1)));
+  terminal.type("yes\x1A");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  terminal.type("\r");
+  // A yes asks for the hours; anything else would ask about the laptop again.
+  ASSERT_TRUE(terminal.wait_for(testing::hours_prompt("Laptop").substr(1))) << terminal.shown();
+  EXPECT_EQ(terminal.shown().find(testing::kInvalid), std::string::npos) << terminal.shown();
 }
 
 }  // namespace
