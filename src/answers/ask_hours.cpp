@@ -3,7 +3,6 @@
 #include "answers/ask_hours.h"
 
 #include <charconv>
-#include <string>
 
 #include "answers/read_answer_line.h"
 #include "console/print_message.h"
@@ -34,7 +33,7 @@ std::optional<std::int32_t> parse_decimal_int32(std::string_view text) {
 }
 
 std::int32_t ask_hours(std::string_view device_name, const ReadFailure& failure) {
-  std::string reply_buffer;
+  LineBuffer reply_buffer;
   for (;;) {
     print_message("\nHow many hours do you use your ", device_name, " in a day?\n");
     reply_buffer.clear();

@@ -21,28 +21,25 @@ constexpr std::string_view kEndedEarly = "input ended before an answer was given
 
 }  // namespace
 
-std::optional<std::string_view> read_answer_line(std::string& reply_buffer,
+std::optional<std::string_view> read_answer_line(LineBuffer& reply_buffer,
                                                  const ReadFailure& failure) {
   const std::size_t start = reply_buffer.size();
   const auto read = standard_input().append_line(reply_buffer);
   if (read.error) {
     abort_reading(failure, *read.error);
   }
-  if (!utf8::is_well_formed(std::string_view(reply_buffer).substr(start))) {
-    reply_buffer.resize(start);
+  if (!utf8::is_well_formed(reply_buffer.view().substr(start))) {
+    reply_buffer.truncate(start);
     abort_reading(failure, ConsoleError::fixed(ErrorCategory::InvalidData, kNotUtf8));
   }
   if (read.appended == 0) {
     return std::nullopt;
   }
-  const std::string_view trimmed = trim_white_space(reply_buffer);
-  const auto leading = static_cast<std::size_t>(trimmed.data() - reply_buffer.data());
-  reply_buffer.resize(leading + trimmed.size());
-  reply_buffer.erase(0, leading);
-  return reply_buffer;
+  reply_buffer.keep_only(trim_white_space(reply_buffer.view()));
+  return reply_buffer.view();
 }
 
-std::string_view read_required_answer_line(std::string& reply_buffer, const ReadFailure& failure) {
+std::string_view read_required_answer_line(LineBuffer& reply_buffer, const ReadFailure& failure) {
   const auto reply = read_answer_line(reply_buffer, failure);
   if (!reply) {
     abort_reading(failure, ConsoleError::fixed(ErrorCategory::UnexpectedEof, kEndedEarly));

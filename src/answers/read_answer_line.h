@@ -3,10 +3,10 @@
 #pragma once
 
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "answers/question.h"
+#include "console/line_buffer.h"
 
 namespace quorvane {
 
@@ -15,11 +15,11 @@ namespace quorvane {
 // before the line began, which an empty line (it still has its line feed)
 // never is. A line that cannot be read, or is not well-formed UTF-8, ends
 // the program with the question's `failure`.
-std::optional<std::string_view> read_answer_line(std::string& reply_buffer,
+std::optional<std::string_view> read_answer_line(LineBuffer& reply_buffer,
                                                  const ReadFailure& failure);
 
 // The same, for a question the assessment cannot do without: input that
 // has ended is a failed read of it.
-std::string_view read_required_answer_line(std::string& reply_buffer, const ReadFailure& failure);
+std::string_view read_required_answer_line(LineBuffer& reply_buffer, const ReadFailure& failure);
 
 }  // namespace quorvane

@@ -11,34 +11,39 @@
 
 namespace quorvane {
 
-std::string describe_error(const ConsoleError& error, DescriptionForm form) {
-  std::string description;
+void write_description(const ConsoleError& error, DescriptionForm form, TextSink out) {
   if (error.os_code) {
     const std::int32_t code = *error.os_code;
     const platform::SystemText system_text = platform::system_error_text(code);
     // Most system texts end with a line break.
     const std::string_view text = without_trailing_white_space(system_text.view());
     if (form == DescriptionForm::Plain) {
-      description.append(text).append(" (os error ").append(render_int(code)).append(")");
+      out(text);
+      out(" (os error ");
+      out(render_int(code));
+      out(")");
     } else {
-      description.append("Os { code: ")
-          .append(render_int(code))
-          .append(", kind: ")
-          .append(category_name(platform::category_of(code)))
-          .append(", message: ")
-          .append(quote_text(text))
-          .append(" }");
+      out("Os { code: ");
+      out(render_int(code));
+      out(", kind: ");
+      out(category_name(platform::category_of(code)));
+      out(", message: ");
+      write_quoted(text, out);
+      out(" }");
     }
   } else if (form == DescriptionForm::Plain) {
-    description = error.message;
+    out(error.message);
   } else {
-    description.append("Error { kind: ")
-        .append(category_name(error.kind))
-        .append(", message: ")
-        .append(quote_text(error.message))
-        .append(" }");
+    out("Error { kind: ");
+    out(category_name(error.kind));
+    out(", message: ");
+    write_quoted(error.message, out);
+    out(" }");
   }
-  return description;
+}
+
+std::string describe_error(const ConsoleError& error, DescriptionForm form) {
+  return joined_text([&](TextSink out) { write_description(error, form, out); });
 }
 
 }  // namespace quorvane

@@ -40,7 +40,8 @@ template <typename Site>
   platform::write_standard_error(":\n");
   platform::write_standard_error(message);
   platform::write_standard_error(": ");
-  platform::write_standard_error(describe_error(error, form));
+  auto to_standard_error = [](std::string_view piece) { platform::write_standard_error(piece); };
+  write_description(error, form, to_standard_error);
   platform::write_standard_error("\n");
 
   const auto backtrace = platform::environment_variable(kBacktraceVariable);

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <optional>
-#include <string>
 
+#include "console/line_buffer.h"
 #include "platform/console_error.h"
 
 namespace quorvane {
@@ -25,7 +25,7 @@ class StdinReader {
 
   // Appends the next line to `line`, its line feed included; a last line
   // without one is taken whole when input ends after it.
-  LineRead append_line(std::string& line);
+  LineRead append_line(LineBuffer& line);
 
  private:
   std::array<char, kBlockSize> block_{};

@@ -3,7 +3,6 @@
 #include "main/assessment.h"
 
 #include <cstdint>
-#include <string>
 
 #include "answers/ask_hours.h"
 #include "answers/match_yes_no.h"
@@ -28,7 +27,7 @@ constexpr std::string_view kNameQuestion = "Please tell me your name:\n";
 // Asks whether the device is used, again and again until the reply is a
 // yes or a no, and returns the hours a day it is used (0 when it is not).
 std::int32_t ask_device_hours(std::string_view device_name) {
-  std::string reply_buffer;
+  LineBuffer reply_buffer;
   for (;;) {
     print_message("\nDo you use a ", device_name, "? (Y/N)\n");
     reply_buffer.clear();
@@ -50,7 +49,7 @@ void run_assessment() {
   print_message(kWelcome);
   print_message(kIntroduction);
   print_message(kNameQuestion);
-  std::string name_buffer;
+  LineBuffer name_buffer;
   const std::string_view name = read_required_answer_line(name_buffer, kReadFailures.name);
 
   for (std::size_t position = 0; position < DeviceCatalogue::kSize; ++position) {

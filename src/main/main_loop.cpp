@@ -2,8 +2,6 @@
 
 #include "main/main_loop.h"
 
-#include <string>
-
 #include "answers/match_yes_no.h"
 #include "answers/question.h"
 #include "answers/read_answer_line.h"
@@ -24,7 +22,7 @@ constexpr int kPauseSeconds = 5;
 // The end of input is a no: nobody is left to answer another assessment.
 AnswerKind ask_to_repeat() {
   print_message(kRepeatQuestion);
-  std::string reply_buffer;
+  LineBuffer reply_buffer;
   const auto reply = read_answer_line(reply_buffer, kReadFailures.repeat);
   return reply ? match_yes_no(*reply) : AnswerKind::No;
 }

@@ -5,6 +5,9 @@
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <poll.h>
 #include <unistd.h>
 
@@ -38,6 +41,22 @@ void ignore_broken_pipe_signal() {
     return true;
   }();
   static_cast<void>(ignored);
+}
+
+// A reply line grows by realloc, which moves a block the C library has
+// mapped on its own by remapping it, and any other block by copying it,
+// old and new held at once. glibc maps blocks from 128 KiB up, but once a
+// mapped block is freed it raises that threshold to the freed size (up to
+// 32 MiB), so a second long line would then grow by copies. Setting the
+// threshold fixes it where it starts, and keeps it there.
+void map_large_blocks_alone() {
+#if defined(__GLIBC__)
+  static const bool fixed = [] {
+    constexpr int kMappedFrom = 128 * 1024;
+    return ::mallopt(M_MMAP_THRESHOLD, kMappedFrom) == 1;
+  }();
+  static_cast<void>(fixed);
+#endif
 }
 
 bool is_would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
@@ -84,6 +103,7 @@ Transfer keep_trying(int descriptor, short ready_for, Transfer closed, Step step
 
 // A closed standard input is the end of input.
 Transfer read_standard_input(std::span<char> block) {
+  map_large_blocks_alone();
   return keep_trying(STDIN_FILENO, POLLIN, Transfer{},
                      [&] { return posix_calls().read(STDIN_FILENO, block.data(), block.size()); });
 }

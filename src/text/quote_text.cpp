@@ -35,46 +35,50 @@ std::size_t end_of_plain_ascii(std::string_view text, std::size_t position) {
   return position;
 }
 
-void append_unicode_escape(std::string& quoted, char32_t c) {
+void write_unicode_escape(TextSink out, char32_t c) {
   std::array<char, 8> hex{};
   const auto end = std::to_chars(hex.begin(), hex.end(), static_cast<std::uint32_t>(c), 16).ptr;
-  quoted.append("\\u{").append(hex.data(), end).append("}");
+  out("\\u{");
+  out({hex.data(), static_cast<std::size_t>(end - hex.data())});
+  out("}");
 }
 
 }  // namespace
 
-std::string quote_text(std::string_view text) {
-  std::string quoted = "\"";
-  quoted.reserve(text.size() + 2);
+void write_quoted(std::string_view text, TextSink out) {
+  out("\"");
   std::size_t position = 0;
   while (position < text.size()) {
     const std::size_t run_start = position;
     position = end_of_plain_ascii(text, position);
-    quoted.append(text.substr(run_start, position - run_start));
+    out(text.substr(run_start, position - run_start));
     if (position == text.size()) {
       break;
     }
     const std::size_t character_start = position;
     const char32_t c = utf8::decode_next(text, position);
     switch (c) {
-      case U'"': quoted.append("\\\""); break;
-      case U'\\': quoted.append("\\\\"); break;
-      case U'\0': quoted.append("\\0"); break;
-      case U'\t': quoted.append("\\t"); break;
-      case U'\n': quoted.append("\\n"); break;
-      case U'\r': quoted.append("\\r"); break;
+      case U'"': out("\\\""); break;
+      case U'\\': out("\\\\"); break;
+      case U'\0': out("\\0"); break;
+      case U'\t': out("\\t"); break;
+      case U'\n': out("\\n"); break;
+      case U'\r': out("\\r"); break;
       default:
         // A byte that is not UTF-8 is shown as the replacement character, escaped.
         const std::size_t length = position - character_start;
         if ((c == utf8::kReplacementCharacter && length == 1) || needs_escape(c)) {
-          append_unicode_escape(quoted, c);
+          write_unicode_escape(out, c);
         } else {
-          quoted.append(text.substr(character_start, length));
+          out(text.substr(character_start, length));
         }
     }
   }
-  quoted.append("\"");
-  return quoted;
+  out("\"");
+}
+
+std::string quote_text(std::string_view text) {
+  return joined_text([text](TextSink out) { write_quoted(text, out); });
 }
 
 }  // namespace quorvane

@@ -5,10 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include "text/text_sink.h"
+
 namespace quorvane {
 
 // `text` in double quotes, with quotes, backslashes, controls, invisible
-// characters and combining marks escaped so that a reader sees them.
+// characters and combining marks escaped so that a reader sees them, written
+// to `out` piece by piece from fixed storage.
+void write_quoted(std::string_view text, TextSink out);
+
+// The same, as one text.
 std::string quote_text(std::string_view text);
 
 }  // namespace quorvane

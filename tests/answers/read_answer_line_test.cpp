@@ -12,7 +12,7 @@ namespace {
 
 constexpr ReadFailure kTestRead{"Could not read.", {"src/test:1:2"}};
 
-std::optional<std::string> read_one(std::string& buffer) {
+std::optional<std::string> read_one(LineBuffer& buffer) {
   const auto reply = read_answer_line(buffer, kTestRead);
   return reply ? std::optional<std::string>(*reply) : std::nullopt;
 }
@@ -22,10 +22,10 @@ TEST(ReadAnswerLine, TakesOneLineAtATimeAndKeepsTheRest) {
   fake.input = " first \r\nsecond\n\nlast";
   std::vector<std::optional<std::string>> replies;
   for (int i = 0; i < 5; ++i) {
-    std::string buffer;
+    LineBuffer buffer;
     replies.push_back(read_one(buffer));
     if (replies.back()) {
-      EXPECT_EQ(buffer, *replies.back()) << "the buffer holds the trimmed reply";
+      EXPECT_EQ(buffer.view(), *replies.back()) << "the buffer holds the trimmed reply";
     }
   }
   EXPECT_EQ(replies,
@@ -37,16 +37,16 @@ TEST(ReadAnswerLine, LongLineAcrossManyBlocksArrivesWhole) {
   const std::string name(100'000, 'x');
   fake.input = name + "\nnext\n";
   fake.read_block_limit = 4093;
-  std::string buffer;
+  LineBuffer buffer;
   EXPECT_EQ(read_one(buffer), name);
-  std::string next;
+  LineBuffer next;
   EXPECT_EQ(read_one(next), "next");
 }
 
 TEST(ReadAnswerLine, EndOfInputIsToldFromAnEmptyLine) {
   FakePlatform& fake = reset_fake_platform();
   fake.input = "\n";
-  std::string buffer;
+  LineBuffer buffer;
   EXPECT_EQ(read_one(buffer), "");
   EXPECT_EQ(read_one(buffer), std::nullopt);
   EXPECT_EQ(read_one(buffer), std::nullopt);
@@ -57,9 +57,9 @@ class IllFormedLine : public ::testing::TestWithParam<std::string_view> {};
 TEST_P(IllFormedLine, IsAFailedReadWithTheQuestionsMessageAndLocation) {
   FakePlatform& fake = reset_fake_platform();
   fake.input = "ok\n" + std::string(GetParam()) + "\nnever read\n";
-  std::string first;
+  LineBuffer first;
   EXPECT_EQ(read_one(first), "ok");
-  std::string buffer;
+  LineBuffer buffer;
   EXPECT_EQ(exit_status_of([&] { read_one(buffer); }), 101);
   EXPECT_EQ(
       fake.standard_error(),
@@ -79,7 +79,7 @@ TEST(ReadAnswerLine, ReaderFailureIsReportedAsTheSystemError) {
   FakePlatform& fake = reset_fake_platform();
   fake.input = "partial line";
   fake.read_error_at_end = ConsoleError::os(21);
-  std::string buffer;
+  LineBuffer buffer;
   EXPECT_EQ(exit_status_of([&] { read_one(buffer); }), 101);
   EXPECT_EQ(fake.standard_error(),
             failure_report("src/test:1:2",
@@ -89,7 +89,7 @@ TEST(ReadAnswerLine, ReaderFailureIsReportedAsTheSystemError) {
 
 TEST(ReadRequiredAnswerLine, EndOfInputIsAFailedRead) {
   FakePlatform& fake = reset_fake_platform();
-  std::string buffer;
+  LineBuffer buffer;
   EXPECT_EQ(exit_status_of([&] { read_required_answer_line(buffer, kTestRead); }), 101);
   EXPECT_EQ(fake.standard_error(),
             failure_report("src/test:1:2",

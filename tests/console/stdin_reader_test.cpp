@@ -17,12 +17,12 @@ TEST(StdinReader, TakesBlocksAndHandsOutOneLineAtATime) {
   fake.input = "one\ntwo\n" + long_line + "\nlast";
   std::vector<std::string> lines;
   for (;;) {
-    std::string line;
+    LineBuffer line;
     const auto read = standard_input().append_line(line);
     ASSERT_FALSE(read.error);
     if (read.appended == 0) break;
     EXPECT_EQ(read.appended, line.size());
-    lines.push_back(line);
+    lines.emplace_back(line.view());
   }
   EXPECT_EQ(lines, (std::vector<std::string>{"one\n", "two\n", long_line + "\n", "last"}));
   // Three blocks hold the input; a fourth request finds its end.
@@ -32,19 +32,20 @@ TEST(StdinReader, TakesBlocksAndHandsOutOneLineAtATime) {
 TEST(StdinReader, AppendsToWhatTheLineAlreadyHolds) {
   FakePlatform& fake = reset_fake_platform();
   fake.input = "tail\n";
-  std::string line = "head ";
+  LineBuffer line;
+  line.append("head ");
   EXPECT_EQ(standard_input().append_line(line).appended, 5U);
-  EXPECT_EQ(line, "head tail\n");
+  EXPECT_EQ(line.view(), "head tail\n");
 }
 
 TEST(StdinReader, AFailedFetchIsHandedUp) {
   FakePlatform& fake = reset_fake_platform();
   fake.input = "partial";
   fake.read_error_at_end = ConsoleError::os(5);
-  std::string line;
+  LineBuffer line;
   const auto read = standard_input().append_line(line);
   EXPECT_EQ(read.error, ConsoleError::os(5));
-  EXPECT_EQ(line, "partial");
+  EXPECT_EQ(line.view(), "partial");
 }
 
 }  // namespace

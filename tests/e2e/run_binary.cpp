@@ -155,6 +155,11 @@ Result run_quorvane(const Options& options) {
                          static_cast<rlim_t>(*options.address_space_limit)};
       ::setrlimit(RLIMIT_AS, &limit);
     }
+    if (options.data_segment_limit) {
+      const rlimit limit{static_cast<rlim_t>(*options.data_segment_limit),
+                         static_cast<rlim_t>(*options.data_segment_limit)};
+      ::setrlimit(RLIMIT_DATA, &limit);
+    }
     std::vector<char*> argv;
     for (const auto& argument : program.arguments) {
       argv.push_back(const_cast<char*>(argument.c_str()));

@@ -22,6 +22,7 @@ struct Options {
   std::vector<std::string> arguments{};
   std::optional<std::string> backtrace_variable{};  // QUORVANE_BACKTRACE, unset by default
   std::optional<long> address_space_limit{};        // bytes, set with setrlimit in the child
+  std::optional<long> data_segment_limit{};         // bytes of heap and private mappings, likewise
   std::chrono::seconds timeout{30};
   // For a piped input: left non-blocking, and fed only after a pause, so
   // that the program's first read finds nothing there yet.

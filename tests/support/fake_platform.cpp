@@ -47,7 +47,7 @@ FakePlatform& reset_fake_platform() {
   fake = FakePlatform{};
   // Whatever a run left behind goes to the fresh recorder and is dropped.
   static_cast<void>(quorvane::standard_output().flush());
-  std::string rest;
+  LineBuffer rest;
   while (standard_input().append_line(rest).appended > 0) {
   }
   fake = FakePlatform{};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <concepts>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace quorvane {
+
+class TextSink;
+
+// Anything that takes a piece of text, other than a sink itself (a sink is
+// copied, not wrapped).
+template <typename Writer>
+concept PieceWriter =
+    std::invocable<Writer&, std::string_view> && !std::same_as<std::remove_cv_t<Writer>, TextSink>;
+
+// Where a text made of many pieces goes, one piece at a time: straight to
+// standard error for the failure report, which must not need the heap, or
+// into a string where a whole text is wanted. It refers to the writer and
+// neither copies nor owns it.
+class TextSink {
+ public:
+  // Implicit, so that a writer can be passed wherever a sink is asked for.
+  template <PieceWriter Writer>
+  TextSink(Writer& writer)
+      : writer_(&writer), write_([](void* target, std::string_view piece) {
+          (*static_cast<Writer*>(target))(piece);
+        }) {}
+
+  // An empty piece is not passed on: it would be a write of nothing.
+  void operator()(std::string_view piece) const {
+    if (!piece.empty()) {
+      write_(writer_, piece);
+    }
+  }
+
+ private:
+  void* writer_;
+  void (*write_)(void*, std::string_view);
+};
+
+// The pieces that `write` gives to a sink, joined into one string.
+template <typename Write>
+std::string joined_text(const Write& write) {
+  std::string text;
+  auto append = [&text](std::string_view piece) { text.append(piece); };
+  write(TextSink(append));
+  return text;
+}
+
+}  // namespace quorvane
