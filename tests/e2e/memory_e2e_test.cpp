@@ -6,8 +6,12 @@
 // fails here: neither can be had once memory has run out.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <regex>
@@ -148,6 +152,62 @@ TEST(MemoryStarvation, EveryLimitGivesTheReportOrTheMemoryLine) {
     if (starved.may_run_out_at == is_doubled_block) {
       EXPECT_GT(memory_lines, 0) << "the long name always fitted: the memory line went untried";
     }
+  }
+}
+
+// A long name is held once: the peak resident size stays within a tenth of
+// the longest name beyond it, plus the program's own few MiB. A growth that
+// copies holds the old block and the new one at once just past each
+// doubling, and a second long line must not grow by copies either.
+struct LongNames {
+  std::string name;
+  std::vector<std::size_t> lengths;
+};
+
+// Writes a session of these names, each followed by the answers that end
+// its assessment and a yes to the next, in pieces, so that the test never
+// holds it whole while it forks: a child's peak counts what it had before
+// its exec. Input then ends at the next name.
+std::string write_session_file(const std::vector<std::size_t>& lengths) {
+  const char* directory = std::getenv("TMPDIR");
+  std::string path = std::string(directory ? directory : "/tmp") + "/quorvane-long-XXXXXX";
+  const int descriptor = ::mkstemp(path.data());
+  if (descriptor >= 0) ::close(descriptor);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  const std::string piece(1 << 20, 'n');
+  for (const std::size_t length : lengths) {
+    for (std::size_t written = 0; written < length; written += piece.size()) {
+      std::fwrite(piece.data(), 1, std::min(piece.size(), length - written), file);
+    }
+    std::fputs("\nn\nn\nn\nn\ny\n", file);
+  }
+  std::fclose(file);
+  return path;
+}
+
+TEST(LongLine, IsHeldOnce) {
+#if defined(QUORVANE_ADDRESS_SANITIZER)
+  GTEST_SKIP() << "AddressSanitizer's shadow memory and quarantine are resident too";
+#endif
+  if (target().windows) GTEST_SKIP() << "the resident size would be Wine's";
+  constexpr double kMiB = 1024.0 * 1024.0;
+  const LongNames cases[] = {
+      {"JustPastADoubling", {12288U * 1024U + 1U}},
+      {"RoundSize", {10'000'000}},
+      {"TwoInOneSession", {20'000'000, 30'000'000}},
+  };
+  for (const auto& [name, lengths] : cases) {
+    SCOPED_TRACE(name);
+    const std::string path = write_session_file(lengths);
+    const Result run = run_quorvane(
+        {.input_kind = Input::File, .output_kind = Output::DevNull, .input_file = path});
+    ::unlink(path.c_str());
+    EXPECT_EQ(run.exit_status, 101) << "input ends at the next name";
+    const double longest = static_cast<double>(*std::max_element(lengths.begin(), lengths.end()));
+    const double peak = static_cast<double>(run.peak_resident_kib) * 1024.0;
+    std::cout << name << ": longest name " << longest / kMiB << " MiB, peak resident "
+              << peak / kMiB << " MiB\n";
+    EXPECT_LE(peak, 1.1 * longest + 4 * kMiB);
   }
 }
 

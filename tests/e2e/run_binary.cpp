@@ -125,7 +125,9 @@ Result run_quorvane(const Options& options) {
     int in = -1;
     switch (options.input_kind) {
       case Input::Pipe: in = ::dup(input_pipe[0]); break;
-      case Input::File: in = ::open(input_path.c_str(), O_RDONLY); break;
+      case Input::File:
+        in = ::open(options.input_file.value_or(input_path).c_str(), O_RDONLY);
+        break;
       case Input::Directory: in = ::open("/", O_RDONLY | O_DIRECTORY); break;
       case Input::Closed: break;
     }
@@ -135,6 +137,7 @@ Result run_quorvane(const Options& options) {
       case Output::ReaderGone: out = ::dup(output_pipe[1]); break;
       case Output::File: out = ::open(output_path.c_str(), O_WRONLY | O_TRUNC); break;
       case Output::DevFull: out = ::open("/dev/full", O_WRONLY); break;
+      case Output::DevNull: out = ::open("/dev/null", O_WRONLY); break;
       case Output::Closed: break;
     }
     const int err = ::open(error_path.c_str(), O_WRONLY | O_TRUNC);
@@ -189,6 +192,7 @@ Result run_quorvane(const Options& options) {
   auto last_output = start;
   const auto deadline = start + options.timeout;
   int status = 0;
+  rusage usage{};
   bool reaped = false;
   char chunk[65536];
   while (!reaped) {
@@ -206,12 +210,12 @@ Result run_quorvane(const Options& options) {
     } else {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (::waitpid(child, &status, WNOHANG) == child) {
+    if (::wait4(child, &status, WNOHANG, &usage) == child) {
       reaped = true;
     } else if (Clock::now() > deadline) {
       result.timed_out = true;
       ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
+      ::wait4(child, &status, 0, &usage);
       reaped = true;
     }
   }
@@ -226,6 +230,7 @@ Result run_quorvane(const Options& options) {
 
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  result.peak_resident_kib = usage.ru_maxrss;
   if (options.output_kind == Output::File) result.output = slurp(output_path);
   result.error_output = slurp(error_path);
   result.elapsed = end - start;

@@ -13,7 +13,8 @@
 namespace quorvane::e2e {
 
 enum class Input { Pipe, File, Directory, Closed };
-enum class Output { Pipe, File, DevFull, Closed, ReaderGone };
+// DevNull drops the output unseen, for runs whose output is too long to keep.
+enum class Output { Pipe, File, DevFull, DevNull, Closed, ReaderGone };
 
 struct Options {
   std::string input{};
@@ -23,6 +24,9 @@ struct Options {
   std::optional<std::string> backtrace_variable{};  // QUORVANE_BACKTRACE, unset by default
   std::optional<long> address_space_limit{};        // bytes, set with setrlimit in the child
   std::optional<long> data_segment_limit{};         // bytes of heap and private mappings, likewise
+  // For Input::File: a file the test wrote itself, read in place of `input`,
+  // so that a long input is never held by the test process while it forks.
+  std::optional<std::string> input_file{};
   std::chrono::seconds timeout{30};
   // For a piped input: left non-blocking, and fed only after a pause, so
   // that the program's first read finds nothing there yet.
@@ -34,6 +38,7 @@ struct Result {
   std::string error_output;  // standard error
   std::optional<int> exit_status;
   std::optional<int> signal;
+  long peak_resident_kib = 0;  // the child's largest resident size
   bool timed_out = false;
   // From the start, and from the moment the output last grew, to the exit.
   std::chrono::duration<double> elapsed{};
