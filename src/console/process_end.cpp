@@ -40,6 +40,8 @@ template <typename Site>
   platform::write_standard_error(":\n");
   platform::write_standard_error(message);
   platform::write_standard_error(": ");
+  // Piece by piece from fixed storage: the report must come out even when
+  // memory has run out.
   auto to_standard_error = [](std::string_view piece) { platform::write_standard_error(piece); };
   write_description(error, form, to_standard_error);
   platform::write_standard_error("\n");
