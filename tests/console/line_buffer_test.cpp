@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "console/line_buffer.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The program under memory pressure. With its data segment (the heap and
 // every private mapping) limited tighter and tighter, each run that starts
 // at all must end either with the exact failure report and status 101 or
