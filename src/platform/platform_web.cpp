@@ -1,0 +1,159 @@
+// The platform seam in a web page. The program runs as WebAssembly on the
+// page's only thread; the page (web/page.js) is its terminal. A read or the
+// pause suspends the program through Asyncify until the page's promise
+// settles, so the code above the seam blocks exactly as it does on a console.
+//
+// The page's side of each call is a function it put on the module object
+// before starting the program:
+//   quorvaneRead(capacity)        -> Promise of a Uint8Array, at most one line;
+//                                    an empty one is the end of input
+//   quorvaneWrite(stream, bytes)     stream 1 or 2, bytes a copy of the text
+// A read or write whose page function fails is an I/O error (EIO) of the
+// console, reported as on any other platform.
+//   quorvanePause(milliseconds)   -> Promise settled when the time is up
+//   quorvaneExit(status)             the process has ended with `status`
+//   quorvaneFailFast()               the process has stopped at once
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace quorvane::platform {
+namespace {
+
+// clang-format off
+EM_ASYNC_JS(int, page_read, (char* block, int capacity, int failed), {
+  try {
+    const bytes = await Module.quorvaneRead(capacity);
+    HEAPU8.set(bytes.subarray(0, capacity), block);
+    return Math.min(bytes.length, capacity);
+  } catch (error) {
+    console.error(error);
+    return failed;
+  }
+});
+
+EM_JS(int, page_write, (int stream, const char* bytes, int count, int failed), {
+  try {
+    Module.quorvaneWrite(stream, HEAPU8.slice(bytes, bytes + count));
+    return count;
+  } catch (error) {
+    console.error(error);
+    return failed;
+  }
+});
+
+EM_ASYNC_JS(void, page_pause, (int milliseconds), {
+  await Module.quorvanePause(milliseconds);
+});
+
+EM_JS(void, page_exit, (int status), {
+  Module.quorvaneExit(status);
+});
+
+EM_JS(void, page_fail_fast, (), {
+  Module.quorvaneFailFast();
+});
+
+// The program's end: it waits for a promise that never settles, so nothing
+// of it runs again and the page may start a fresh one.
+EM_ASYNC_JS(void, page_stop, (), {
+  await new Promise(() => {});
+});
+// clang-format on
+
+constexpr int kStandardOutput = 1;
+constexpr int kStandardError = 2;
+
+// What the page's functions give back when they fail.
+constexpr int kPageFailed = -1;
+
+// The page's calls take an int count: a longer transfer is cut short there.
+constexpr std::size_t kMostPerCall = std::size_t{1} << 30U;
+
+Transfer write_to_page(int stream, std::span<const char> bytes) {
+  const int count = static_cast<int>(std::min(bytes.size(), kMostPerCall));
+  if (page_write(stream, bytes.data(), count, kPageFailed) == kPageFailed) {
+    return {0, ConsoleError::os(EIO)};
+  }
+  return {static_cast<std::size_t>(count), std::nullopt};
+}
+
+[[noreturn]] void stop() {
+  page_stop();
+  std::abort();  // not reached: page_stop never returns
+}
+
+}  // namespace
+
+// One call hands over at most one line, as a terminal in canonical mode does.
+Transfer read_standard_input(std::span<char> block) {
+  const int capacity = static_cast<int>(std::min(block.size(), kMostPerCall));
+  const int count = page_read(block.data(), capacity, kPageFailed);
+  if (count == kPageFailed) {
+    return {0, ConsoleError::os(EIO)};
+  }
+  return {static_cast<std::size_t>(count), std::nullopt};
+}
+
+Transfer write_standard_output(std::span<const char> bytes) {
+  return write_to_page(kStandardOutput, bytes);
+}
+
+void write_standard_error(std::string_view text) {
+  while (!text.empty()) {
+    const Transfer written = write_to_page(kStandardError, text);
+    if (written.error) {
+      return;  // nowhere left to say anything
+    }
+    text.remove_prefix(written.count);
+  }
+}
+
+void write_backtrace() {
+  // The browser's own trace of the JavaScript and WebAssembly frames.
+  constexpr int kFlags = EM_LOG_C_STACK | EM_LOG_JS_STACK;
+  const int size = emscripten_get_callstack(kFlags, nullptr, 0);
+  std::string trace(static_cast<std::size_t>(size), '\0');
+  emscripten_get_callstack(kFlags, trace.data(), size);
+  trace.resize(std::strlen(trace.c_str()));
+  write_standard_error("stack backtrace:\n");
+  write_standard_error(trace);
+}
+
+void pause_for_seconds(int seconds) { page_pause(seconds * 1000); }
+
+// A page has no environment.
+std::optional<std::string_view> environment_variable(const char* /*name*/) { return std::nullopt; }
+
+// The codes are the C library's (musl's, in emscripten), with its texts.
+SystemText system_error_text(std::int32_t code) {
+  SystemText text;
+  text.append(std::strerror(code));
+  return text;
+}
+
+// The one error this file gives is EIO, which has no category of its own on
+// any platform; a code the C library could give for memory is named too.
+ErrorCategory category_of(std::int32_t code) {
+  return code == ENOMEM ? ErrorCategory::OutOfMemory : ErrorCategory::Uncategorized;
+}
+
+void exit_process(int status) {
+  page_exit(status);
+  stop();
+}
+
+void fail_fast() {
+  page_fail_fast();
+  stop();
+}
+
+}  // namespace quorvane::platform
