@@ -30,8 +30,8 @@ terminal.open(document.getElementById('terminal'));
 function forbidNetwork() {
   const policy = document.createElement('meta');
   policy.httpEquiv = 'Content-Security-Policy';
-  policy.content = "connect-src 'none'; img-src 'none'; font-src 'none'; media-src 'none'; " +
-      "frame-src 'none'; worker-src 'none'; manifest-src 'none'; object-src 'none'";
+  policy.content = "connect-src 'none'; font-src 'none'; media-src 'none'; frame-src 'none'; " +
+      "worker-src 'none'; manifest-src 'none'; object-src 'none'";
   document.head.append(policy);
 }
 

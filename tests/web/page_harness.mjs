@@ -14,11 +14,9 @@ const transcriptDir = process.env.QUORVANE_TRANSCRIPTS;
 const chromium = process.env.QUORVANE_CHROMIUM ?? '/usr/bin/chromium';
 assert.ok(pageDir && transcriptDir, 'QUORVANE_PAGE_DIR and QUORVANE_TRANSCRIPTS must be set');
 
-// What the page loads, once each, and nothing after. The icon is the
-// browser's own request, made or not as it pleases.
+// What the page loads, once each, and nothing after.
 export const kPageFiles = ['/', '/xterm.css', '/page.css', '/xterm.js', '/line_discipline.js',
   '/quorvane.js', '/page.js', '/quorvane.wasm'];
-const kIcon = '/icon.svg';
 
 export const kFarewell =
     'Thank you so much for using Quorvane. Your personalized carbon footprint detector.\n';
@@ -30,7 +28,6 @@ const kTypes = {
   '.js': 'text/javascript; charset=utf-8',
   '.css': 'text/css; charset=utf-8',
   '.wasm': 'application/wasm',
-  '.svg': 'image/svg+xml',
 };
 
 // Chromium on a machine whose network is closed: nothing of its own may go
@@ -95,7 +92,8 @@ export async function startBrowser() {
 
 // A fresh page with the program started and asking for the name. `finish`
 // checks that the page loaded only its own files, once, and reported no
-// error (a policy violation would be one), then closes it.
+// error (a policy violation would be one, unless the test provokes them),
+// then closes it.
 export async function openPage(browser) {
   const server = await servePage();
   const context = await browser.createBrowserContext();
@@ -112,13 +110,12 @@ export async function openPage(browser) {
   await waitForStdout(page, kNameQuestion);
   return {
     page,
-    finish: async () => {
+    finish: async ({refusalsProvoked = false} = {}) => {
       await context.close();
       await server.close();
-      const requests = server.requests.filter((request) => request !== kIcon);
-      assert.deepEqual(requests.sort(), [...kPageFiles].sort());
-      assert.ok(server.requests.length - requests.length <= 1, 'the icon at most once');
-      assert.deepEqual(problems, []);
+      assert.deepEqual([...server.requests].sort(), [...kPageFiles].sort());
+      assert.deepEqual(problems.filter((problem) =>
+        !(refusalsProvoked && problem.includes('Content Security Policy'))), []);
     },
   };
 }
@@ -218,6 +215,15 @@ export async function screen(page) {
     }
     return rows.join('\n').trimEnd();
   });
+}
+
+// The page as a person sees it, where QUORVANE_SCREENSHOT says (the
+// README shows one).
+export async function saveScreenshot(page) {
+  if (process.env.QUORVANE_SCREENSHOT) {
+    await page.setViewport({width: 1000, height: 760});
+    await page.screenshot({path: process.env.QUORVANE_SCREENSHOT});
+  }
 }
 
 export function assertOutputs(actual, expected) {

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 
 import {assertOutputs, kBackspace, kEndOfInput, kRepeatQuestion, openPage, press,
-  screen, startBrowser, timePause, transcript, waitForEnd, waitForStdout} from './page_harness.mjs';
+  saveScreenshot, screen, startBrowser, timePause, transcript, waitForEnd, waitForStdout} from './page_harness.mjs';
 
 let chromium;
 before(async () => {
@@ -40,6 +40,7 @@ test('a typed session with Backspace edits and a non-ASCII name, then the five-s
       assert.match(shown, /^Please tell me your name:\nZoë$/m, 'the edited name is echoed');
       assert.match(shown, /^Zoë, your hourly carbon emissions is 95.2 gCO2e.$/m);
       assert.match(shown, /has ended, exit status 0/);
+      await saveScreenshot(page);
       await finish();
     });
 
