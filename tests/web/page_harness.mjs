@@ -67,6 +67,8 @@ async function servePage() {
     }
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  // A test that fails before it closes the server must not keep Node alive.
+  server.unref();
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
     requests,

@@ -17,7 +17,7 @@ after(async () => {
 });
 
 test('a typed session with Backspace edits and a non-ASCII name, then the five-second pause',
-    {timeout: 60000}, async () => {
+    {timeout: 60000}, async (t) => {
       const expected = await transcript('typed_session');
       const {page, finish} = await openPage(chromium.browser);
       assert.ok(await page.evaluate(
@@ -34,6 +34,7 @@ test('a typed session with Backspace edits and a non-ASCII name, then the five-s
 
       assertOutputs(await waitForEnd(page), expected);
       const seconds = await pause();
+      t.diagnostic(`paused for ${seconds.toFixed(3)} s`);
       assert.ok(seconds >= 4.99 && seconds < 5.5, `paused for ${seconds} s`);
 
       const shown = await screen(page);
