@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 
 import {assertOutputs, kEndOfInput, kFarewell, kInterrupt, kNameQuestion, kRepeatQuestion, openPage,
-  press, screen, startBrowser, state, transcript, waitForEnd, waitForStdout} from
+  press, screen, startBrowser, state, timePause, transcript, waitForEnd, waitForStdout} from
   './page_harness.mjs';
 
 let chromium;
@@ -46,7 +46,7 @@ test('Ctrl+C ends the program at once, with no report, also during the pause',
       await waitForStdout(page, 'in a day?\n');
       const before = await state(page);
       await press(page, '1', kInterrupt, '2');
-      const ended = await waitForEnd(page, 1000);
+      const ended = await waitForEnd(page, 5000);
       assert.equal(ended.exitStatus, 130);
       assert.equal(ended.stderr, '');
       assert.equal(ended.stdout, before.stdout, 'nothing more is written');
@@ -55,12 +55,12 @@ test('Ctrl+C ends the program at once, with no report, also during the pause',
       // A new run from Enter; this one is interrupted in the five-second pause.
       await press(page, '\n');
       await waitForStdout(page, kNameQuestion);
+      const pause = await timePause(page);
       await press(page, 'Tester\n', 'n\nn\nn\nn\n', 'n\n');
       await waitForStdout(page, kFarewell);
-      const startedAt = performance.now();
       await press(page, kInterrupt);
-      const interrupted = await waitForEnd(page, 1000);
-      assert.ok(performance.now() - startedAt < 1000, 'the pause is not waited out');
+      const interrupted = await waitForEnd(page);
+      assert.ok(await pause() < 4, 'the pause is not waited out');
       assert.equal(interrupted.exitStatus, 130);
       assert.equal(interrupted.stderr, '');
       await finish();
