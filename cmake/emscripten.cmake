@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # WebAssembly for the page, with Debian's emscripten. Its tools are Node
 # programs that find their modules under /usr/share/nodejs only when told
 # (the presets set NODE_PATH); its system libraries come prebuilt in

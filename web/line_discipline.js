@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The line discipline of a POSIX terminal in canonical mode, between the
 // keys typed into the page's terminal and the program's standard input:
 // typed characters echo and collect in a line until Enter hands it over.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The page: one terminal, the program compiled to WebAssembly behind it, and
 // a start again once it has ended. window.quorvane holds what the program has
 // written to standard output and standard error so far, as text, and its exit

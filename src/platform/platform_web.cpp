@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The platform seam in a web page. The program runs as WebAssembly on the
 // page's only thread; the page (web/page.js) is its terminal. A read or the
 // pause suspends the program through Asyncify until the page's promise

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The sessions in tests/data/transcripts, piped through the real binary. The
 // browser tests (tests/web) type the same sessions into the page and expect
 // the same bytes, so these files are where the two meet.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The ends of a run in the page: the end of input at the first and at the
 // last question, the keyboard interrupt, and starting again afterwards.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Shared by the browser tests: the page served from the loopback, headless
 // Chromium driven by puppeteer-core, keys typed as a person types them, and
 // the transcripts the native end-to-end tests use (tests/data/transcripts).

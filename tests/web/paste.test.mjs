@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // A block of answers pasted in one go, and the page's own files and nothing
 // else.
 

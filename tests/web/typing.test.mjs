@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Sessions typed into the page key by key, with the line editing a
 // terminal gives: the bytes the program reads, and so everything it
 // writes, are those of the same session piped into the native binary.
