@@ -4,19 +4,13 @@
 // last question, the keyboard interrupt, and starting again afterwards.
 
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 
 import {assertOutputs, kEndOfInput, kFarewell, kInterrupt, kNameQuestion, kRepeatQuestion, openPage,
-  press, screen, startBrowser, state, timePause, transcript, waitForEnd, waitForStdout} from
+  press, screen, browserForTheseTests, state, timePause, transcript, waitForEnd, waitForStdout} from
   './page_harness.mjs';
 
-let chromium;
-before(async () => {
-  chromium = await startBrowser();
-});
-after(async () => {
-  await chromium.close();
-});
+const chromium = browserForTheseTests();
 
 test('Ctrl+D on an empty line at the name question ends the input: the failure report, 101',
     {timeout: 60000}, async () => {

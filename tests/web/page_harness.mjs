@@ -7,6 +7,7 @@
 import assert from 'node:assert/strict';
 import {mkdtemp, readFile, rm} from 'node:fs/promises';
 import http from 'node:http';
+import {after, before} from 'node:test';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -76,6 +77,21 @@ async function servePage() {
     requests,
     close: () => new Promise((resolve) => server.close(resolve)),
   };
+}
+
+// One browser for all the tests of a file: started before the first and
+// closed after the last; its `browser` is there once the tests run.
+export function browserForTheseTests() {
+  const shared = {browser: null};
+  let chromium;
+  before(async () => {
+    chromium = await startBrowser();
+    shared.browser = chromium.browser;
+  });
+  after(async () => {
+    await chromium.close();
+  });
+  return shared;
 }
 
 export async function startBrowser() {

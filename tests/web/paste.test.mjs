@@ -4,18 +4,12 @@
 // else.
 
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 
-import {assertOutputs, openPage, paste, startBrowser, transcript, waitForEnd} from
+import {assertOutputs, openPage, paste, browserForTheseTests, transcript, waitForEnd} from
   './page_harness.mjs';
 
-let chromium;
-before(async () => {
-  chromium = await startBrowser();
-});
-after(async () => {
-  await chromium.close();
-});
+const chromium = browserForTheseTests();
 
 test('a pasted block of two assessments is handed over line by line', {timeout: 60000},
     async () => {

@@ -5,18 +5,12 @@
 // writes, are those of the same session piped into the native binary.
 
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 
 import {assertOutputs, kBackspace, kEndOfInput, kRepeatQuestion, openPage, press,
-  saveScreenshot, screen, startBrowser, timePause, transcript, waitForEnd, waitForStdout} from './page_harness.mjs';
+  saveScreenshot, screen, browserForTheseTests, timePause, transcript, waitForEnd, waitForStdout} from './page_harness.mjs';
 
-let chromium;
-before(async () => {
-  chromium = await startBrowser();
-});
-after(async () => {
-  await chromium.close();
-});
+const chromium = browserForTheseTests();
 
 test('a typed session with Backspace edits and a non-ASCII name, then the five-second pause',
     {timeout: 60000}, async (t) => {
