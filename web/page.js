@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 
-// The page: one terminal, the program compiled to WebAssembly behind it, and
-// a start again once it has ended. window.quorvane holds what the program has
-// written to standard output and standard error so far, as text, and its exit
-// status (null while it runs).
+// The page: the program compiled to WebAssembly, a transcript of what it
+// writes, one answer line to type into, and a start again once it has ended.
+// window.quorvane holds what the program has written to standard output and
+// standard error so far, as text, and its exit status (null while it runs).
 'use strict';
 
 // Exit statuses a shell would report for the two ends that are not the
@@ -11,21 +11,18 @@
 // (128 + SIGABRT).
 const kInterruptedStatus = 130;
 const kFailFastStatus = 134;
+const kStandardOutput = 1;
 const kStandardError = 2;
-const kErrorColour = '\x1b[31m';
-const kPlainColour = '\x1b[0m';
 
-const statusLine = document.getElementById('status');
-const againButton = document.getElementById('again');
-const terminal = new Terminal({
-  screenReaderMode: true,
-  convertEol: true,
-  cols: 100,
-  rows: 32,
-  cursorBlink: true,
-  scrollback: 5000,
-});
-terminal.open(document.getElementById('terminal'));
+const page = {
+  transcript: new Transcript(document.getElementById('transcript')),
+  field: document.getElementById('reply'),
+  send: document.getElementById('send'),
+  endOfInput: document.getElementById('end-of-input'),
+  stop: document.getElementById('stop'),
+  again: document.getElementById('again'),
+  status: document.getElementById('status'),
+};
 
 // After this no request of any kind can leave the page: every run starts
 // from the program compiled at load.
@@ -38,21 +35,36 @@ function forbidNetwork() {
 }
 
 async function compileProgram() {
+  if (typeof createQuorvane !== 'function') {
+    throw new Error('quorvane.js did not load');
+  }
   const response = await fetch('quorvane.wasm');
   if (!response.ok) {
-    throw new Error(`quorvane.wasm: ${response.status} ${response.statusText}`);
+    throw new Error(`quorvane.wasm: ${response.status} ${response.statusText}`.trim());
   }
   return WebAssembly.compile(await response.arrayBuffer());
+}
+
+function cannotRun(error) {
+  page.status.textContent = `Quorvane could not be loaded (${error.message}). ` +
+      'Reload the page to try again.';
+  page.status.classList.add('problem');
+  for (const control of [page.field, page.send, page.endOfInput, page.stop]) {
+    control.disabled = true;
+  }
+  page.again.hidden = true;
 }
 
 // One run of the program, from its first banner to its exit status.
 function startProgram(program) {
   const state = {stdout: '', stderr: '', exitStatus: null};
   window.quorvane = state;
-  const decoders = {1: new TextDecoder(), 2: new TextDecoder()};
+  const decoders = {[kStandardOutput]: new TextDecoder(), [kStandardError]: new TextDecoder()};
+  const scale = new FootprintScale();
   const input = [];  // handed-over lines as UTF-8; an empty one is the end of input
   let reader = null;  // the program's read waiting for input: {capacity, resolve}
   let ended = false;
+  let figures = 0;
 
   function serveRead() {
     if (reader === null || input.length === 0) {
@@ -70,38 +82,51 @@ function startProgram(program) {
     }
   }
 
+  function showReports() {
+    for (const report of scale.completed(state.stdout)) {
+      page.transcript.insert(FootprintScale.draw(report, `figure-${++figures}`));
+    }
+  }
+
   function end(status, how) {
     if (ended) {
       return;
     }
     ended = true;
-    state.stdout += decoders[1].decode();
-    state.stderr += decoders[2].decode();
+    for (const stream of [kStandardOutput, kStandardError]) {
+      const text = decoders[stream].decode();
+      state[stream === kStandardOutput ? 'stdout' : 'stderr'] += text;
+      page.transcript.write(stream, text);
+    }
     state.exitStatus = status;
-    statusLine.textContent = `Quorvane ${how} with exit status ${status}.`;
-    terminal.write(`\n\x1b[2m[${how}, exit status ${status}: press Enter to start again]\x1b[0m`);
-    againButton.hidden = false;
+    page.status.textContent = `Quorvane ${how} with exit status ${status}.`;
+    page.transcript.note(`\n[${how}, exit status ${status}: press Enter to start again]`);
+    page.endOfInput.hidden = true;
+    page.stop.hidden = true;
+    page.again.hidden = false;
+    page.field.placeholder = 'Press Enter to start again';
   }
 
-  const discipline = new LineDiscipline({
-    echo: (text) => terminal.write(text),
-    handOver: (text) => {
-      input.push(new TextEncoder().encode(text));
-      serveRead();
-    },
-    endOfInput: () => {
-      input.push(new Uint8Array(0));
-      serveRead();
-    },
-    interrupt: () => end(kInterruptedStatus, 'was interrupted'),
-  });
+  page.transcript.clear();
+  page.status.textContent = 'Quorvane is running.';
+  page.status.classList.remove('problem');
+  page.again.hidden = true;
+  page.endOfInput.hidden = false;
+  page.stop.hidden = false;
+  page.field.placeholder = '';
+  page.field.value = '';
+  for (const control of [page.field, page.send, page.endOfInput, page.stop]) {
+    control.disabled = false;
+  }
 
-  statusLine.textContent = 'Quorvane is running.';
-  againButton.hidden = true;
-
-  createQuorvane({
+  const started = createQuorvane({
     instantiateWasm(imports, receive) {
-      WebAssembly.instantiate(program, imports).then((instance) => receive(instance, program));
+      WebAssembly.instantiate(program, imports)
+          .then((instance) => receive(instance, program))
+          .catch((error) => {
+            ended = true;
+            cannotRun(error);
+          });
       return {};
     },
     quorvaneRead(capacity) {
@@ -117,12 +142,12 @@ function startProgram(program) {
       const text = decoders[stream].decode(bytes, {stream: true});
       if (stream === kStandardError) {
         state.stderr += text;
-        terminal.write(kErrorColour);
-        terminal.write(bytes);
-        terminal.write(kPlainColour);
       } else {
         state.stdout += text;
-        terminal.write(bytes);
+      }
+      page.transcript.write(stream, text);
+      if (stream === kStandardOutput) {
+        showReports();
       }
     },
     quorvanePause(milliseconds) {
@@ -132,13 +157,33 @@ function startProgram(program) {
     quorvaneFailFast: () => end(kFailFastStatus, 'stopped at once'),
     onAbort: () => end(kFailFastStatus, 'stopped at once'),
   });
+  // The factory's own promise settles once the module has started; a failed
+  // start is reported above, by instantiateWasm.
+  Promise.resolve(started).catch(() => {});
 
   return {
-    receive: (data) => discipline.receive(data),
+    handOver(text) {
+      input.push(new TextEncoder().encode(text));
+      serveRead();
+    },
+    endOfInput() {
+      input.push(new Uint8Array(0));
+      serveRead();
+    },
+    interrupt: () => end(kInterruptedStatus, 'was interrupted'),
     get ended() {
       return ended;
     },
   };
+}
+
+// Ctrl+D, or the Control key's letter on a layout whose keys are not Latin.
+function isControlKey(event, letter) {
+  if (!event.ctrlKey || event.altKey || event.metaKey) {
+    return false;
+  }
+  const key = event.key.length === 1 ? event.key.toLowerCase() : '';
+  return key === letter || (!/^[a-z]$/.test(key) && event.code === `Key${letter.toUpperCase()}`);
 }
 
 async function main() {
@@ -146,27 +191,85 @@ async function main() {
   try {
     program = await compileProgram();
   } catch (error) {
-    statusLine.textContent = `Quorvane could not be loaded: ${error.message}`;
+    cannotRun(error);
     return;
   }
   forbidNetwork();
 
-  let run = null;
+  let run = startProgram(program);
+  // One answer line for the page; what it hands over goes to the run of
+  // the moment.
+  const line = new AnswerLine(page.field, {
+    echo: (text) => run.ended || page.transcript.echo(text),
+    handOver: (text) => run.handOver(text),
+    endOfInput: () => run.endOfInput(),
+    interrupt: () => run.interrupt(),
+  });
   const startAgain = () => {
-    terminal.reset();
     run = startProgram(program);
-    terminal.focus();
+    page.field.focus();
   };
-  terminal.onData((data) => {
-    if (!run.ended) {
-      run.receive(data);
-    } else if (data.includes('\r')) {
-      startAgain();
+  const backToTheField = () => page.field.focus({preventScroll: true});
+
+  // The keys that are the page's own here, wherever the focus is: the
+  // browser's shortcuts for them (Ctrl+D is a bookmark) do not fire.
+  document.addEventListener('keydown', (event) => {
+    if (isControlKey(event, 'd')) {
+      event.preventDefault();
+      if (!run.ended) {
+        line.endLine();
+      }
+    } else if (isControlKey(event, 'c') && !AnswerLine.copying()) {
+      event.preventDefault();
+      if (!run.ended) {
+        line.interrupt();
+      }
     }
   });
-  againButton.addEventListener('click', startAgain);
-  run = startProgram(program);
-  terminal.focus();
+  page.field.addEventListener('keydown', (event) => {
+    if (event.key !== 'Enter' || event.shiftKey || event.ctrlKey || event.altKey || event.metaKey) {
+      return;
+    }
+    if (run.ended) {
+      event.preventDefault();
+      startAgain();
+    } else {
+      line.enter(event);
+    }
+  });
+  // A phone keyboard's Go or Send key, and the Send button.
+  document.getElementById('answer').addEventListener('submit', (event) => {
+    event.preventDefault();
+    if (run.ended) {
+      startAgain();
+    } else {
+      line.enter(event);
+    }
+    backToTheField();
+  });
+  page.endOfInput.addEventListener('click', () => {
+    line.endLine();
+    backToTheField();
+  });
+  page.stop.addEventListener('click', () => {
+    line.interrupt();
+    backToTheField();
+  });
+  page.again.addEventListener('click', startAgain);
+  // A click in the transcript keeps the keyboard in the field, unless it
+  // selected something to copy.
+  page.transcript.element.addEventListener('click', () => {
+    if (String(document.getSelection() ?? '') === '') {
+      backToTheField();
+    }
+  });
+  // The on-screen keyboard opening or closing: the field stays in view.
+  window.visualViewport?.addEventListener('resize', () => {
+    if (document.activeElement === page.field) {
+      page.field.scrollIntoView({block: 'nearest'});
+    }
+  });
+  page.field.focus();
 }
 
 main();

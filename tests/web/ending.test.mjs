@@ -1,91 +1,157 @@
 // SPDX-License-Identifier: MIT
 
-// The ends of a run in the page: the end of input at the first and at the
-// last question, the keyboard interrupt, and starting again afterwards.
+// The ends of a run in the page, by keys and by the buttons a touch screen
+// needs: the end of input at the first and at the last question, Stop (the
+// keyboard interrupt), a copy that must not stop anything, and starting
+// again afterwards.
 
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {assertOutputs, kEndOfInput, kFarewell, kInterrupt, kNameQuestion, kRepeatQuestion, openPage,
-  press, screen, browserForTheseTests, state, timePause, transcript, waitForEnd, waitForStdout} from
-  './page_harness.mjs';
+import {assertOutputs, browserForTheseTests, fieldText, kCopy, kEndOfInput, kEngine, kFarewell,
+  kInterrupt, kNameQuestion, kRepeatQuestion, openPage, shown, state, timePause, transcript,
+  waitForEnd, waitForStdout} from './page_harness.mjs';
 
-const chromium = browserForTheseTests();
+const browser = browserForTheseTests();
 
-test('Ctrl+D on an empty line at the name question ends the input: the failure report, 101',
+test(`${kEngine}: the end of input at the name question, by Ctrl+D and by the button: the ` +
+    'failure report, 101', {timeout: 60000}, async () => {
+  const expected = await transcript('end_at_name');
+  for (const how of ['key', 'button']) {
+    const {tab, finish} = await openPage(browser.browser);
+    if (how === 'key') {
+      await tab.press(kEndOfInput);
+    } else {
+      await tab.click('#end-of-input');
+      assert.equal(await tab.evaluate(() => document.activeElement.id), 'reply',
+          'the keyboard goes back to the field');
+    }
+    assertOutputs(await waitForEnd(tab), expected);
+    const text = await shown(tab);
+    assert.match(text, /Error output:thread 'main' panicked at src\/main:40:42:\n/,
+        'standard error is shown under its label');
+    assert.equal(await tab.evaluate(() => {
+      const error = document.querySelector('#transcript .stderr');
+      return error.textContent.slice(error.firstChild.textContent.length);
+    }), expected.stderr, 'and all of it is there');
+    assert.match(text, /was unable to get your name.*exit status 101/s);
+    await finish();
+  }
+});
+
+test(`${kEngine}: Ctrl+D at the repeat question is a normal end: the farewell, the pause, 0; ` +
+    'the browser\'s own Ctrl+D does not fire', {timeout: 60000}, async () => {
+  const expected = await transcript('end_at_repeat');
+  const {tab, finish} = await openPage(browser.browser);
+  await tab.evaluate(() => {
+    window.shortcutsLeft = [];
+    window.addEventListener('keydown', (event) => {
+      if (event.ctrlKey && event.key !== 'Control') {
+        window.shortcutsLeft.push(`${event.key}:${event.defaultPrevented}`);
+      }
+    });
+  });
+  await tab.press(expected.input);
+  await waitForStdout(tab, kRepeatQuestion);
+  await tab.press(kEndOfInput);
+  assertOutputs(await waitForEnd(tab), expected);
+  assert.deepEqual(await tab.evaluate(() => window.shortcutsLeft), ['d:true'],
+      'the page took Ctrl+D for itself');
+  await finish();
+});
+
+test(`${kEngine}: Stop, by Ctrl+C and by the button, ends the program at once with no report, ` +
+    'also during the pause', {timeout: 60000}, async () => {
+  const {tab, finish} = await openPage(browser.browser);
+  for (const how of ['key', 'button']) {
+    await tab.press('Tester\n', 'y\n');
+    await waitForStdout(tab, 'in a day?\n');
+    const before = await state(tab);
+    await tab.press('1');
+    if (how === 'key') {
+      await tab.press(kInterrupt);
+    } else {
+      await tab.click('#stop');
+    }
+    await tab.press('2');
+    const ended = await waitForEnd(tab, 5000);
+    assert.equal(ended.exitStatus, 130);
+    assert.equal(ended.stderr, '');
+    assert.equal(ended.stdout, before.stdout, 'nothing more is written');
+    assert.match(await shown(tab), /^1\^C$/m, 'the dropped line is shown with ^C');
+    // A new run from Enter.
+    await tab.evaluate(() => {
+      document.getElementById('reply').value = '';
+    });
+    await tab.press('\n');
+    await waitForStdout(tab, kNameQuestion);
+  }
+
+  // This one is stopped in the five-second pause.
+  const pause = await timePause(tab);
+  await tab.press('Tester\n', 'n\nn\nn\nn\n', 'n\n');
+  await waitForStdout(tab, kFarewell);
+  await tab.press(kInterrupt);
+  const interrupted = await waitForEnd(tab);
+  assert.ok(await pause() < 4, 'the pause is not waited out');
+  assert.equal(interrupted.exitStatus, 130);
+  assert.equal(interrupted.stderr, '');
+  await finish();
+});
+
+test(`${kEngine}: Ctrl+C with text selected copies it and the program goes on`,
     {timeout: 60000}, async () => {
-      const expected = await transcript('end_at_name');
-      const {page, finish} = await openPage(chromium.browser);
-      await press(page, kEndOfInput);
-      assertOutputs(await waitForEnd(page), expected);
-      const shown = await screen(page);
-      assert.match(shown, /^thread 'main' panicked at src\/main:40:42:$/m, 'standard error is shown');
-      assert.match(shown, /was unable to get your name.*exit status 101/s);
+      const {tab, finish} = await openPage(browser.browser);
+      // In the transcript, as a person selects a line of it.
+      await tab.evaluate(() => {
+        const transcript = document.getElementById('transcript');
+        transcript.focus();
+        const range = document.createRange();
+        range.selectNodeContents(transcript.querySelector('.stdout'));
+        document.getSelection().removeAllRanges();
+        document.getSelection().addRange(range);
+      });
+      await tab.press(kCopy);
+      // In the field.
+      await tab.evaluate(() => {
+        document.getSelection().removeAllRanges();
+        document.getElementById('reply').focus();
+      });
+      await tab.press('Tester');
+      await tab.evaluate(() => document.getElementById('reply').select());
+      await tab.press(kCopy);
+      const now = await state(tab);
+      assert.equal(now.exitStatus, null, 'still running');
+      assert.equal(await fieldText(tab), 'Tester');
+      await tab.press('\n');
+      await waitForStdout(tab, 'Laptop? (Y/N)\n');
       await finish();
     });
 
-test('Ctrl+D at the repeat question is a normal end: the farewell, the pause, 0',
-    {timeout: 60000}, async () => {
-      const expected = await transcript('end_at_repeat');
-      const {page, finish} = await openPage(chromium.browser);
-      await press(page, expected.input);
-      await waitForStdout(page, kRepeatQuestion);
-      await press(page, kEndOfInput);
-      assertOutputs(await waitForEnd(page), expected);
-      await finish();
-    });
+test(`${kEngine}: after the end the page starts again, from the button or from Enter, each ` +
+    'run afresh', {timeout: 60000}, async () => {
+  const atName = await transcript('end_at_name');
+  const typed = await transcript('typed_session');
+  const {tab, finish} = await openPage(browser.browser);
+  await tab.press(kEndOfInput);
+  assertOutputs(await waitForEnd(tab), atName);
+  assert.equal(await tab.evaluate(() => document.getElementById('status').textContent),
+      'Quorvane has ended with exit status 101.');
 
-test('Ctrl+C ends the program at once, with no report, also during the pause',
-    {timeout: 60000}, async () => {
-      const {page, finish} = await openPage(chromium.browser);
-      await press(page, 'Tester\n', 'y\n');
-      await waitForStdout(page, 'in a day?\n');
-      const before = await state(page);
-      await press(page, '1', kInterrupt, '2');
-      const ended = await waitForEnd(page, 5000);
-      assert.equal(ended.exitStatus, 130);
-      assert.equal(ended.stderr, '');
-      assert.equal(ended.stdout, before.stdout, 'nothing more is written');
-      assert.match(await screen(page), /^1\^C$/m);
+  await tab.click('#again');
+  await waitForStdout(tab, kNameQuestion);
+  assert.deepEqual(await state(tab), {stdout: atName.stdout, stderr: '', exitStatus: null},
+      'a fresh run');
+  assert.ok(await tab.evaluate(() => document.getElementById('again').hidden));
+  assert.ok(!(await shown(tab)).includes('Error output'), 'the transcript starts afresh');
+  assert.equal(await tab.evaluate(() => document.activeElement.id), 'reply');
+  await tab.press(kEndOfInput);
+  assertOutputs(await waitForEnd(tab), atName);
 
-      // A new run from Enter; this one is interrupted in the five-second pause.
-      await press(page, '\n');
-      await waitForStdout(page, kNameQuestion);
-      const pause = await timePause(page);
-      await press(page, 'Tester\n', 'n\nn\nn\nn\n', 'n\n');
-      await waitForStdout(page, kFarewell);
-      await press(page, kInterrupt);
-      const interrupted = await waitForEnd(page);
-      assert.ok(await pause() < 4, 'the pause is not waited out');
-      assert.equal(interrupted.exitStatus, 130);
-      assert.equal(interrupted.stderr, '');
-      await finish();
-    });
-
-test('after the end the page starts again, from the button or from Enter, each run afresh',
-    {timeout: 60000}, async () => {
-      const atName = await transcript('end_at_name');
-      const typed = await transcript('typed_session');
-      const {page, finish} = await openPage(chromium.browser);
-      await press(page, kEndOfInput);
-      assertOutputs(await waitForEnd(page), atName);
-      assert.equal(await page.$eval('#status', (status) => status.textContent),
-          'Quorvane has ended with exit status 101.');
-
-      await page.click('#again');
-      await waitForStdout(page, kNameQuestion);
-      assert.deepEqual(await state(page),
-          {stdout: atName.stdout, stderr: '', exitStatus: null}, 'a fresh run');
-      assert.ok(await page.$eval('#again', (button) => button.hidden));
-      assert.ok(await page.evaluate(
-          () => document.activeElement.classList.contains('xterm-helper-textarea')),
-      'the keyboard focus is back in the terminal');
-      await press(page, kEndOfInput);
-      assertOutputs(await waitForEnd(page), atName);
-
-      await press(page, 'typed ahead is dropped', '\n');
-      await waitForStdout(page, kNameQuestion);
-      await press(page, typed.input);
-      assertOutputs(await waitForEnd(page), typed);
-      await finish();
-    });
+  await tab.press('typed ahead is dropped', '\n');
+  await waitForStdout(tab, kNameQuestion);
+  assert.equal(await fieldText(tab), '');
+  await tab.press(typed.input);
+  assertOutputs(await waitForEnd(tab), typed);
+  await finish();
+});

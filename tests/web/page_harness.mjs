@@ -1,25 +1,29 @@
 // SPDX-License-Identifier: MIT
 
-// Shared by the browser tests: the page served from the loopback, headless
-// Chromium driven by puppeteer-core, keys typed as a person types them, and
-// the transcripts the native end-to-end tests use (tests/data/transcripts).
+// Shared by the browser tests: the page served from the loopback (gzipped
+// when the browser asks, as a real host serves it), a browser of the engine
+// under test (browsers.mjs), and the transcripts the native end-to-end tests
+// use (tests/data/transcripts).
 
 import assert from 'node:assert/strict';
-import {mkdtemp, readFile, rm} from 'node:fs/promises';
+import {readFile} from 'node:fs/promises';
 import http from 'node:http';
 import {after, before} from 'node:test';
-import os from 'node:os';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
+import zlib from 'node:zlib';
+
+import {kCopy, kEngine, kPaste, startBrowser} from './browsers.mjs';
+
+export {kEngine};
+export * from './browsers.mjs';
 
 const pageDir = process.env.QUORVANE_PAGE_DIR;
 const transcriptDir = process.env.QUORVANE_TRANSCRIPTS;
-const chromium = process.env.QUORVANE_CHROMIUM ?? '/usr/bin/chromium';
 assert.ok(pageDir && transcriptDir, 'QUORVANE_PAGE_DIR and QUORVANE_TRANSCRIPTS must be set');
 
 // What the page loads, once each, and nothing after.
-export const kPageFiles = ['/', '/xterm.css', '/page.css', '/xterm.js', '/line_discipline.js',
-  '/quorvane.js', '/page.js', '/quorvane.wasm'];
+export const kPageFiles = ['/', '/page.css', '/transcript.js', '/footprint_scale.js',
+  '/answer_line.js', '/quorvane.js', '/page.js', '/quorvane.wasm'];
 
 export const kFarewell =
     'Thank you so much for using Quorvane. Your personalized carbon footprint detector.\n';
@@ -32,11 +36,6 @@ const kTypes = {
   '.css': 'text/css; charset=utf-8',
   '.wasm': 'application/wasm',
 };
-
-// Chromium on a machine whose network is closed: nothing of its own may go
-// out, or it waits on connections that are refused.
-const kChromiumFlags = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
 // A transcript: standard input, both outputs and the exit status, as
 // strings. The files are UTF-8 (checked), so equal strings are equal bytes.
@@ -55,15 +54,26 @@ export async function transcript(name) {
   };
 }
 
-// A static server for the build folder on 127.0.0.1, which notes every request.
-async function servePage() {
+// A static server for the page's folder on 127.0.0.1, which notes every
+// request. `replaced` maps a file's name to other bytes, or to null for a
+// file that is missing.
+export async function servePage({replaced = {}} = {}) {
   const requests = [];
   const server = http.createServer(async (request, response) => {
     requests.push(request.url);
     const name = request.url === '/' ? 'index.html' : path.basename(request.url);
     try {
-      const body = await readFile(path.join(pageDir, name));
-      response.writeHead(200, {'Content-Type': kTypes[path.extname(name)] ?? 'text/plain'});
+      if (replaced[name] === null) {
+        throw new Error('missing');
+      }
+      let body = replaced[name] ?? await readFile(path.join(pageDir, name));
+      const headers = {'Content-Type': kTypes[path.extname(name)] ?? 'text/plain',
+        'Cache-Control': 'no-cache'};
+      if (/\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
+        body = zlib.gzipSync(body, {level: 9});
+        headers['Content-Encoding'] = 'gzip';
+      }
+      response.writeHead(200, headers);
       response.end(body);
     } catch {
       response.writeHead(404).end();
@@ -75,7 +85,10 @@ async function servePage() {
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
     requests,
-    close: () => new Promise((resolve) => server.close(resolve)),
+    close: () => new Promise((resolve) => {
+      server.closeAllConnections();
+      server.close(resolve);
+    }),
   };
 }
 
@@ -83,166 +96,127 @@ async function servePage() {
 // closed after the last; its `browser` is there once the tests run.
 export function browserForTheseTests() {
   const shared = {browser: null};
-  let chromium;
   before(async () => {
-    chromium = await startBrowser();
-    shared.browser = chromium.browser;
+    shared.browser = await startBrowser();
   });
   after(async () => {
-    await chromium.close();
+    await shared.browser?.close();
   });
   return shared;
 }
 
-export async function startBrowser() {
-  const profile = await mkdtemp(path.join(os.tmpdir(), 'quorvane-chromium-'));
-  const browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    args: [...kChromiumFlags, `--user-data-dir=${profile}`],
-  });
-  return {
-    browser,
-    close: async () => {
-      await browser.close();
-      await rm(profile, {recursive: true, force: true});
-    },
-  };
-}
-
-// A fresh page with the program started and asking for the name. `finish`
-// checks that the page loaded only its own files, once, and reported no
-// error (a policy violation would be one, unless the test provokes them),
-// then closes it.
-export async function openPage(browser) {
+// A fresh tab with the program started and asking for the name. `finish`
+// checks that the page loaded only its own files, once, and logged no error
+// or warning (a policy violation would be one, unless the test provokes
+// them), then closes it.
+export async function openPage(browser, {viewport, beforeLoad} = {}) {
   const server = await servePage();
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  const problems = [];
-  page.on('console', (message) => {
-    if (message.type() === 'error' || message.type() === 'warn') {
-      problems.push(message.text());
-    }
-  });
-  page.on('pageerror', (error) => problems.push(String(error)));
-  keyboards.set(page, await page.createCDPSession());
-  await page.goto(server.url, {waitUntil: 'load'});
-  await waitForStdout(page, kNameQuestion);
+  const tab = await browser.newTab();
+  if (viewport) {
+    await tab.setViewport(viewport);
+  }
+  if (beforeLoad) {
+    await tab.beforeEachLoad(beforeLoad);
+  }
+  await tab.goto(server.url);
+  await waitForStdout(tab, kNameQuestion);
   return {
-    page,
+    tab,
+    server,
     finish: async ({refusalsProvoked = false} = {}) => {
-      await context.close();
+      const problems = tab.problems().filter((problem) =>
+        !(refusalsProvoked && /Content.Security.Policy|CSP/i.test(problem)));
+      await tab.close();
       await server.close();
       assert.deepEqual([...server.requests].sort(), [...kPageFiles].sort());
-      assert.deepEqual(problems.filter((problem) =>
-        !(refusalsProvoked && problem.includes('Content Security Policy'))), []);
+      assert.deepEqual(problems, []);
     },
   };
 }
 
-export async function state(page) {
-  return page.evaluate(() => ({...window.quorvane}));
+export async function state(tab) {
+  return tab.evaluate(() => ({...window.quorvane}));
 }
 
-export async function waitForStdout(page, ending) {
-  await page.waitForFunction((text) => window.quorvane?.stdout.endsWith(text), {polling: 10},
-      ending);
-}
-
-// Times, inside the page, from the terminal's showing the farewell to its
-// showing the end. Returns a function that gives the seconds.
-export async function timePause(page) {
-  await page.evaluate((farewell) => {
-    const times = {};
-    window.pauseTimes = times;
-    const write = terminal.write.bind(terminal);
-    terminal.write = (data) => {
-      const text = typeof data === 'string' ? data : new TextDecoder().decode(data);
-      if (text.includes(farewell)) {
-        times.farewell = performance.now();
-      } else if (text.includes('exit status')) {
-        times.end = performance.now();
-      }
-      write(data);
-    };
-  }, kFarewell);
-  return () => page.evaluate(() => (window.pauseTimes.end - window.pauseTimes.farewell) / 1000);
-}
-
-export async function waitForEnd(page, timeout = 20000) {
-  await page.waitForFunction(() => window.quorvane.exitStatus !== null, {polling: 10, timeout});
-  return state(page);
-}
-
-// Each page's line to the browser's input, for keys beyond a US keyboard.
-const keyboards = new WeakMap();
-
-// One key that types `character`, as on a keyboard whose layout has it
-// (puppeteer would insert such a character as text, without a key).
-async function typeOnKey(page, character) {
-  const keyboard = keyboards.get(page);
-  await keyboard.send('Input.dispatchKeyEvent',
-      {type: 'keyDown', key: character, text: character, unmodifiedText: character});
-  await keyboard.send('Input.dispatchKeyEvent', {type: 'keyUp', key: character});
-}
-
-// Keys as a person presses them: a string is typed character by character,
-// '\n' is Enter; {key} presses one key; {ctrl} presses it with Control.
-export async function press(page, ...keys) {
-  for (const key of keys) {
-    if (typeof key === 'string') {
-      for (const character of key) {
-        if (character === '\n') {
-          await page.keyboard.press('Enter');
-        } else if (character > '\x7e') {
-          await typeOnKey(page, character);
-        } else {
-          await page.keyboard.type(character);
-        }
-      }
-    } else if (key.ctrl) {
-      await page.keyboard.down('Control');
-      await page.keyboard.press(key.ctrl);
-      await page.keyboard.up('Control');
-    } else {
-      await page.keyboard.press(key.key);
+// Waits, by polling the page, until `check(tab)` is true.
+export async function waitUntil(tab, check, {timeout = 20000, what = 'the page'} = {}) {
+  const start = Date.now();
+  for (;;) {
+    if (await check(tab)) {
+      return;
     }
+    if (Date.now() - start > timeout) {
+      throw new Error(`timed out waiting for ${what}: ${JSON.stringify(await state(tab))}`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 15));
   }
 }
 
-export const kBackspace = {key: 'Backspace'};
-export const kEndOfInput = {ctrl: 'KeyD'};
-export const kInterrupt = {ctrl: 'KeyC'};
+export async function waitForStdout(tab, ending, options) {
+  await waitUntil(tab, (t) => t.evaluate((text) => window.quorvane?.stdout.endsWith(text) ?? false,
+      ending), {what: JSON.stringify(ending), ...options});
+}
 
-// A paste into the terminal, as the browser delivers one from the clipboard.
-export async function paste(page, text) {
-  await page.evaluate((pasted) => {
-    const data = new DataTransfer();
-    data.setData('text/plain', pasted);
-    document.activeElement.dispatchEvent(
-        new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
+export async function waitForEnd(tab, timeout = 20000) {
+  await waitUntil(tab, (t) => t.evaluate(() => window.quorvane?.exitStatus !== null),
+      {timeout, what: 'the end'});
+  return state(tab);
+}
+
+// The field's text.
+export function fieldText(tab) {
+  return tab.evaluate(() => document.getElementById('reply').value);
+}
+
+// Times, inside the page, from the transcript's showing the farewell to the
+// page's saying that the program has ended. Returns a function that gives
+// the seconds.
+export async function timePause(tab) {
+  await tab.evaluate((farewell) => {
+    const times = {};
+    window.pauseTimes = times;
+    const transcript = document.getElementById('transcript');
+    new MutationObserver(() => {
+      times.farewell ??= transcript.textContent.includes(farewell) ? performance.now() : undefined;
+    }).observe(transcript, {subtree: true, childList: true, characterData: true});
+    new MutationObserver(() => {
+      times.end ??= window.quorvane.exitStatus !== null ? performance.now() : undefined;
+    }).observe(document.getElementById('status'),
+        {subtree: true, childList: true, characterData: true});
+  }, kFarewell);
+  return () => tab.evaluate(() => (window.pauseTimes.end - window.pauseTimes.farewell) / 1000);
+}
+
+// A paste, as a person makes one: the text is selected somewhere on the
+// page and copied with Ctrl+C (which must copy, not stop the program), then
+// pasted into the answer field with Ctrl+V.
+export async function paste(tab, text) {
+  await tab.evaluate((copied) => {
+    const source = document.createElement('textarea');
+    source.id = 'copied-from';
+    source.value = copied;
+    document.body.append(source);
+    source.focus();
+    source.select();
   }, text);
-}
-
-// The terminal's screen and scrollback as text, one line per row.
-export async function screen(page) {
-  return page.evaluate(() => {
-    const buffer = terminal.buffer.active;
-    const rows = [];
-    for (let row = 0; row < buffer.length; ++row) {
-      // Erased characters leave spaces behind, as on any terminal.
-      rows.push(buffer.getLine(row).translateToString(true).trimEnd());
-    }
-    return rows.join('\n').trimEnd();
+  await tab.press(kCopy);
+  await tab.evaluate(() => {
+    document.getElementById('copied-from').remove();
+    document.getElementById('reply').focus();
   });
+  await tab.press(kPaste);
 }
 
-// The page as a person sees it, where QUORVANE_SCREENSHOT says (the
-// README shows one).
-export async function saveScreenshot(page) {
-  if (process.env.QUORVANE_SCREENSHOT) {
-    await page.setViewport({width: 1000, height: 760});
-    await page.screenshot({path: process.env.QUORVANE_SCREENSHOT});
+// The transcript as the page shows it.
+export function shown(tab) {
+  return tab.evaluate(() => document.getElementById('transcript').textContent);
+}
+
+// The page as a person sees it, as `name`.png in QUORVANE_SCREENSHOTS (the
+// README shows two).
+export async function saveScreenshot(tab, name) {
+  if (process.env.QUORVANE_SCREENSHOTS) {
+    await tab.screenshot(path.join(process.env.QUORVANE_SCREENSHOTS, `${name}.png`));
   }
 }
 

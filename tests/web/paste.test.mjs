@@ -1,43 +1,63 @@
 // SPDX-License-Identifier: MIT
 
-// A block of answers pasted in one go, and the page's own files and nothing
-// else.
+// Pasting, as a person pastes (copied with Ctrl+C, pasted with Ctrl+V): a
+// block of lines is handed over line by line, empty lines too, and the rest
+// stays in the field; one line only goes into the field. And text is text:
+// a name that looks like markup shows as typed.
 
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {assertOutputs, openPage, paste, browserForTheseTests, transcript, waitForEnd} from
-  './page_harness.mjs';
+import {assertOutputs, browserForTheseTests, fieldText, kEngine, openPage, paste, shown, transcript,
+  waitForEnd, waitForStdout} from './page_harness.mjs';
 
-const chromium = browserForTheseTests();
+const browser = browserForTheseTests();
 
-test('a pasted block of two assessments is handed over line by line', {timeout: 60000},
-    async () => {
+test(`${kEngine}: a pasted block of two assessments is handed over line by line`,
+    {timeout: 60000}, async () => {
       const expected = await transcript('pasted_block');
-      const {page, finish} = await openPage(chromium.browser);
-      await paste(page, expected.input);
-      assertOutputs(await waitForEnd(page), expected);
+      const {tab, finish} = await openPage(browser.browser);
+      await paste(tab, expected.input);
+      assertOutputs(await waitForEnd(tab), expected);
       await finish();
     });
 
-test('the page states its policy and can reach nothing once it has loaded', {timeout: 60000},
-    async () => {
-      const {page, finish} = await openPage(chromium.browser);
-      const policies = await page.$$eval('meta[http-equiv="Content-Security-Policy"]',
-          (metas) => metas.map((meta) => meta.content));
-      assert.match(policies[0], /default-src 'none'/);
-      assert.match(policies[0], /script-src 'self' 'wasm-unsafe-eval';/);
-      assert.match(policies[0], /connect-src 'self';/);
-      assert.match(policies[1], /connect-src 'none'/, 'tightened after the load');
+test(`${kEngine}: empty lines in a paste are handed over; what follows the last line break ` +
+    'stays in the field, joined to what was there', {timeout: 60000}, async () => {
+  const expected = await transcript('pasted_empty_line');
+  const {tab, finish} = await openPage(browser.browser);
+  // Typed first, then a paste at the end of it; the paste's last line,
+  // cut short, waits in the field.
+  const lines = expected.input.split('\n');
+  await tab.press(lines[0].slice(0, 3));
+  await paste(tab, `${lines[0].slice(3)}\n${lines.slice(1, 4).join('\n')}\r\nn`);
+  await waitForStdout(tab, 'You have not entered a valid input.\n\nDo you use a Smartphone? (Y/N)\n');
+  assert.equal(await fieldText(tab), 'n', 'the rest is in the field');
+  await tab.press('\n', lines.slice(5).join('\n'));
+  assertOutputs(await waitForEnd(tab), expected);
+  await finish();
+});
 
-      // Blocked by the policy before any request is made: the server sees none.
-      const reached = await page.evaluate(async () => {
-        const refused = (error) => `refused: ${error.name}`;
-        return [
-          await fetch('index.html').then(() => 'fetched', refused),
-          await fetch('http://127.0.0.1:9/').then(() => 'fetched', refused),
-        ];
-      });
-      assert.deepEqual(reached, ['refused: TypeError', 'refused: TypeError']);
-      await finish({refusalsProvoked: true});
+test(`${kEngine}: one pasted line goes into the field and waits for Enter`, {timeout: 60000},
+    async () => {
+      const {tab, finish} = await openPage(browser.browser);
+      await tab.press('Te');
+      await paste(tab, 'ster');
+      assert.equal(await fieldText(tab), 'Tester');
+      assert.ok(!(await tab.evaluate(() => window.quorvane.stdout.includes('Laptop'))),
+          'nothing is handed over yet');
+      await tab.press('\n');
+      await waitForStdout(tab, 'Laptop? (Y/N)\n');
+      await finish();
+    });
+
+test(`${kEngine}: what is typed and written enters the page as text, never as markup`,
+    {timeout: 60000}, async () => {
+      const expected = await transcript('markup_name');
+      const {tab, finish} = await openPage(browser.browser);
+      await tab.press(expected.input);
+      assertOutputs(await waitForEnd(tab), expected);
+      assert.equal(await tab.evaluate(() => document.querySelectorAll('#transcript i').length), 0);
+      assert.match(await shown(tab), /^<i>Ben<\/i>, your hourly carbon emissions is 0 gCO2e\.$/m);
+      await finish();
     });

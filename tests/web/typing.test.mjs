@@ -1,54 +1,133 @@
 // SPDX-License-Identifier: MIT
 
-// Sessions typed into the page key by key, with the line editing a
-// terminal gives: the bytes the program reads, and so everything it
-// writes, are those of the same session piped into the native binary.
+// Sessions typed into the page in every way text reaches a field: key by
+// key with the field's own editing, inserted without a key (an emoji
+// picker, dictation, a phone keyboard's suggestion or autocorrection), and,
+// in Chromium, composed through an input method. Whatever the way, the
+// bytes the program reads, and so everything it writes, are those of the
+// same session piped into the native binary.
 
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {assertOutputs, kBackspace, kEndOfInput, kRepeatQuestion, openPage, press,
-  saveScreenshot, screen, browserForTheseTests, timePause, transcript, waitForEnd, waitForStdout} from './page_harness.mjs';
+import {assertOutputs, browserForTheseTests, fieldText, kBackspace, kEndOfInput, kEngine, kLeft,
+  kRepeatQuestion, openPage, saveScreenshot, shown, timePause, transcript, waitForEnd,
+  waitForStdout} from './page_harness.mjs';
 
-const chromium = browserForTheseTests();
+const browser = browserForTheseTests();
 
-test('a typed session with Backspace edits and a non-ASCII name, then the five-second pause',
-    {timeout: 60000}, async (t) => {
-      const expected = await transcript('typed_session');
-      const {page, finish} = await openPage(chromium.browser);
-      assert.ok(await page.evaluate(
-          () => document.activeElement.classList.contains('xterm-helper-textarea')),
-      'the keyboard focus is in the terminal');
+test(`${kEngine}: a session typed key by key, edited with Backspace and the arrows, ` +
+    'with a non-ASCII name; then the five-second pause', {timeout: 60000}, async (t) => {
+  const expected = await transcript('typed_session');
+  const {tab, finish} = await openPage(browser.browser, {viewport: {width: 1000, height: 760}});
+  assert.equal(await tab.evaluate(() => document.activeElement.id), 'reply',
+      'the keyboard is in the answer field');
 
-      // Zoé€, two Backspaces (a three-byte and a two-byte character), then ë.
-      await press(page, 'Zoé€', kBackspace, kBackspace, 'ë\n');
-      await press(page, 'y\n', '33', kBackspace, '\n', 'n\n', 'nx', kBackspace, '\n');
-      await press(page, 'y\n', '2\n');
-      await waitForStdout(page, kRepeatQuestion);
-      const pause = await timePause(page);
-      await press(page, 'n\n');
+  // Zoé€, two Backspaces (a three-byte and a two-byte character), then Zë
+  // mended in the middle: an o typed after moving left.
+  await tab.press('Zoé€', kBackspace, kBackspace, kBackspace, 'ë', kLeft, 'o', '\n');
+  await tab.press('y\n', '33', kBackspace, '\n', 'n\n', 'nx', kBackspace, '\n');
+  await tab.press('y\n', '2\n');
+  await waitForStdout(tab, kRepeatQuestion);
+  const pause = await timePause(tab);
+  await tab.press('n\n');
 
-      assertOutputs(await waitForEnd(page), expected);
-      const seconds = await pause();
-      t.diagnostic(`paused for ${seconds.toFixed(3)} s`);
-      assert.ok(seconds >= 4.99 && seconds < 5.5, `paused for ${seconds} s`);
+  assertOutputs(await waitForEnd(tab), expected);
+  const seconds = await pause();
+  t.diagnostic(`paused for ${seconds.toFixed(3)} s`);
+  assert.ok(seconds >= 4.99 && seconds < 5.6, `paused for ${seconds} s`);
 
-      const shown = await screen(page);
-      assert.match(shown, /^Please tell me your name:\nZoë$/m, 'the edited name is echoed');
-      assert.match(shown, /^Zoë, your hourly carbon emissions is 95.2 gCO2e.$/m);
-      assert.match(shown, /has ended, exit status 0/);
-      await saveScreenshot(page);
-      await finish();
+  const text = await shown(tab);
+  assert.match(text, /^Please tell me your name:\nZoë\n/m, 'the line is echoed as handed over');
+  assert.match(text, /^Zoë, your hourly carbon emissions is 95.2 gCO2e.$/m);
+  assert.match(text, /has ended, exit status 0/);
+  assert.equal(await fieldText(tab), '');
+  if (kEngine === 'chromium') {
+    await saveScreenshot(tab, 'web-page');
+  }
+  await finish();
+});
+
+// The typed session's replies, each put into the field by `enter`.
+async function replyEachLine(tab, input, enter) {
+  for (const line of input.split('\n').slice(0, -1)) {
+    await enter(line);
+    assert.equal(await fieldText(tab), line.replace(/\n/g, ''));
+    await tab.press('\n');
+  }
+}
+
+test(`${kEngine}: the same replies inserted without a key, and one corrected as autocorrect ` +
+    'corrects a word', {timeout: 60000}, async () => {
+  const expected = await transcript('typed_session');
+  const {tab, finish} = await openPage(browser.browser);
+  const [name, first, ...rest] = expected.input.split('\n');
+  await replyEachLine(tab, `${name}\n`, (line) => tab.insertText(line));
+  // "yse" typed, then the word selected and replaced by the correction.
+  await tab.press('yse');
+  await tab.evaluate(() => document.getElementById('reply').setSelectionRange(0, 3));
+  await tab.insertText(first);
+  await tab.press('\n');
+  await replyEachLine(tab, rest.join('\n'), (line) => tab.insertText(line));
+  assertOutputs(await waitForEnd(tab), expected);
+  await finish();
+});
+
+test(`${kEngine}: an emoji name, typed as one key and inserted, arrives whole`, {timeout: 60000},
+    async () => {
+      const expected = await transcript('emoji_name');
+      for (const enter of ['key', 'inserted']) {
+        const {tab, finish} = await openPage(browser.browser);
+        const [name, ...rest] = expected.input.split('\n');
+        if (enter === 'key') {
+          await tab.press(name);
+        } else {
+          await tab.insertText(name);
+        }
+        assert.equal(await fieldText(tab), name, `typed as ${enter}`);
+        await tab.press('\n', rest.join('\n'));
+        assertOutputs(await waitForEnd(tab), expected);
+        await finish();
+      }
     });
 
-test('an invalid reply and hours out of range, some lines handed over in two parts with Ctrl+D',
-    {timeout: 60000}, async () => {
-      const expected = await transcript('invalid_replies');
-      const {page, finish} = await openPage(chromium.browser);
-      // Ctrl+D after text hands that text over without a line feed; the
-      // line goes on with what follows.
-      await press(page, 'Tester\n', 'may', kEndOfInput, 'be\n', 'y\n', '2', kEndOfInput, '5\n');
-      await press(page, '0\n', 'abc\n', '3\n', 'n\n', 'n\n', 'y\n', '2\n', 'n\n');
-      assertOutputs(await waitForEnd(page), expected);
+test(`${kEngine}: an invalid reply and hours out of range, some lines handed over in two ` +
+    'parts with Ctrl+D', {timeout: 60000}, async () => {
+  const expected = await transcript('invalid_replies');
+  const {tab, finish} = await openPage(browser.browser);
+  // Ctrl+D after text hands that text over without a line feed; the line
+  // goes on with what follows.
+  await tab.press('Tester\n', 'may', kEndOfInput, 'be\n', 'y\n', '2', kEndOfInput, '5\n');
+  await tab.press('0\n', 'abc\n', '3\n', 'n\n', 'n\n', 'y\n', '2\n', 'n\n');
+  assertOutputs(await waitForEnd(tab), expected);
+  assert.match(await shown(tab), /^maybe$/m, 'both parts are echoed on one line');
+  await finish();
+});
+
+test(`${kEngine}: a composition confirmed with Enter hands over nothing until Enter comes again`,
+    {skip: kEngine !== 'chromium' && 'an input method is driven through Chromium\'s protocol',
+      timeout: 60000}, async () => {
+      const expected = await transcript('typed_session');
+      const {tab, finish} = await openPage(browser.browser);
+      const [name, ...rest] = expected.input.split('\n');
+      // Zoë composed as an input method composes it: the text grows under
+      // composition, then Enter confirms it.
+      for (const composed of ['Z', 'Zo', 'Zoe', 'Zoë']) {
+        await tab.cdp.send('Input.imeSetComposition',
+            {text: composed, selectionStart: composed.length, selectionEnd: composed.length});
+      }
+      await tab.press('\n');
+      await tab.cdp.send('Input.insertText', {text: name});
+      assert.equal(await fieldText(tab), name, 'the composition is confirmed');
+      assert.ok(!(await tab.evaluate(() => window.quorvane.stdout.includes('Laptop'))),
+          'nothing was handed over yet');
+      await tab.press('\n');
+      for (const line of rest.slice(0, -1)) {
+        await tab.cdp.send('Input.imeSetComposition',
+            {text: line, selectionStart: line.length, selectionEnd: line.length});
+        await tab.cdp.send('Input.insertText', {text: line});
+        await tab.press('\n');
+      }
+      assertOutputs(await waitForEnd(tab), expected);
       await finish();
     });

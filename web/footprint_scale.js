@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: MIT
+
+// The hourly figure of each report, drawn on a scale with the bands of the
+// global average. Both the figure and the band are read from what the
+// program printed, so the picture can never say something the report does
+// not: the figure from the hourly line, the band from the advice that
+// followed it.
+'use strict';
+
+class FootprintScale {
+  // The hourly line, up to the daily line after it (a name holds no line
+  // break, so this cannot match inside one).
+  static kHourlyLine = /hourly carbon emissions is ([0-9.]+) gCO2e\.\nYour daily carbon emissions is /;
+  // How each advice ends: once it has, the report is whole.
+  static kAdviceEndings = [
+    {band: 'below', ending: 'switch to greener energy sources.\n\n            \n'},
+    {band: 'around', ending: 'Even small changes can make a big difference over time!\n'},
+    {band: 'above', ending: 'by engaging in outdoor activities.\n\n\n'},
+  ];
+  // The scale, in gCO2e an hour: the bands' edges, and an end just past the
+  // largest figure the questions allow (974.4).
+  static kAroundFrom = 300;
+  static kAboveFrom = 700;
+  static kScaleEnd = 1000;
+  static kWords = {
+    below: 'below the global average',
+    around: 'around the global average',
+    above: 'above the global average',
+  };
+
+  constructor() {
+    this.seen = 0;  // how much of standard output has been looked at
+  }
+
+  // Given all of standard output so far, the reports completed since the
+  // last call, in order: {figure (the printed text), band}.
+  completed(stdout) {
+    const reports = [];
+    for (;;) {
+      const rest = stdout.slice(this.seen);
+      const hourly = FootprintScale.kHourlyLine.exec(rest);
+      if (hourly === null) {
+        return reports;
+      }
+      const advice = rest.slice(hourly.index + hourly[0].length);
+      const ends = FootprintScale.kAdviceEndings
+          .map(({band, ending}) => ({band, at: advice.indexOf(ending), length: ending.length}))
+          .filter(({at}) => at >= 0)
+          .sort((a, b) => a.at - b.at);
+      if (ends.length === 0) {
+        return reports;
+      }
+      reports.push({figure: hourly[1], band: ends[0].band});
+      this.seen += hourly.index + hourly[0].length + ends[0].at + ends[0].length;
+    }
+  }
+
+  // A figure for one report: the scale as a picture, and the same in words.
+  static draw({figure, band}, id) {
+    const svgNs = 'http://www.w3.org/2000/svg';
+    const make = (name, attributes, text) => {
+      const element = document.createElementNS(svgNs, name);
+      for (const [key, value] of Object.entries(attributes)) {
+        element.setAttribute(key, String(value));
+      }
+      if (text !== undefined) {
+        element.textContent = text;
+      }
+      return element;
+    };
+    const width = 320;
+    const x = (value) => (Math.min(value, FootprintScale.kScaleEnd) / FootprintScale.kScaleEnd) * width;
+    const words = `${figure} gCO2e an hour: ${FootprintScale.kWords[band]}`;
+
+    const container = document.createElement('figure');
+    container.className = `footprint ${band}`;
+    const caption = document.createElement('figcaption');
+    caption.id = id;
+    caption.textContent = `Your hourly carbon emissions, ${words} ` +
+        `(below ${FootprintScale.kAroundFrom}, around ${FootprintScale.kAroundFrom} to ` +
+        `${FootprintScale.kAboveFrom}, above from ${FootprintScale.kAboveFrom} gCO2e an hour).`;
+
+    const svg = make('svg', {viewBox: `-8 0 ${width + 16} 62`, role: 'img', 'aria-labelledby': id});
+    const bands = [
+      {name: 'below', from: 0, to: FootprintScale.kAroundFrom},
+      {name: 'around', from: FootprintScale.kAroundFrom, to: FootprintScale.kAboveFrom},
+      {name: 'above', from: FootprintScale.kAboveFrom, to: FootprintScale.kScaleEnd},
+    ];
+    for (const {name, from, to} of bands) {
+      const chosen = name === band ? ' chosen' : '';
+      svg.append(make('rect', {class: `band ${name}${chosen}`, x: x(from), y: 22,
+        width: x(to) - x(from), height: 14}));
+      svg.append(make('text', {class: `band-name${chosen}`, x: (x(from) + x(to)) / 2, y: 52,
+        'text-anchor': 'middle'}, name));
+    }
+    for (const edge of [FootprintScale.kAroundFrom, FootprintScale.kAboveFrom]) {
+      svg.append(make('line', {class: 'edge', x1: x(edge), y1: 20, x2: x(edge), y2: 38}));
+    }
+    const at = x(Number(figure));
+    svg.append(make('path', {class: 'marker', d: `M${at} 36 l-6 -14 h12 z`}));
+    svg.append(make('line', {class: 'marker', x1: at, y1: 22, x2: at, y2: 38}));
+    const anchor = at < 40 ? 'start' : at > width - 40 ? 'end' : 'middle';
+    svg.append(make('text', {class: 'figure', x: at, y: 15, 'text-anchor': anchor}, figure));
+    container.append(svg, caption);
+    return container;
+  }
+}

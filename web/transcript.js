@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: MIT
+
+// The transcript: everything the program writes and every line the person
+// hands over, in order, as text. It wraps at the screen's width and only
+// ever scrolls up and down. Each stretch of one kind (the program's
+// standard output, its standard error, what was typed, the page's own
+// notes) is a span of its own, and text only ever enters as a text node,
+// so a name such as <i>Ben</i> shows exactly as it was typed.
+'use strict';
+
+class Transcript {
+  static kStandardOutput = 1;
+  static kStandardError = 2;
+  // Standard error is told apart by a label that a screen reader reads as
+  // well as by its look.
+  static kErrorLabel = 'Error output:';
+
+  constructor(element) {
+    this.element = element;
+    this.last = null;  // the span that text of the same kind goes on in
+    this.lastKind = null;
+  }
+
+  write(stream, text) {
+    this.append(stream === Transcript.kStandardError ? 'stderr' : 'stdout', text);
+  }
+
+  // A line the person handed over, where a terminal's echo would put it.
+  echo(text) {
+    this.append('typed', text);
+  }
+
+  // The page's own word, such as how the program ended.
+  note(text) {
+    this.append('note', text);
+  }
+
+  // Something that is not text, such as a picture of a figure; the next text
+  // starts after it.
+  insert(node) {
+    this.keepingTheEndInView(() => this.element.append(node));
+    this.last = null;
+    this.lastKind = null;
+  }
+
+  clear() {
+    this.element.replaceChildren();
+    this.last = null;
+    this.lastKind = null;
+  }
+
+  append(kind, text) {
+    if (text === '') {
+      return;
+    }
+    this.keepingTheEndInView(() => {
+      if (this.lastKind !== kind) {
+        this.last = this.startSpan(kind);
+        this.lastKind = kind;
+      }
+      this.last.lastChild.appendData(text);
+    });
+  }
+
+  startSpan(kind) {
+    const span = document.createElement('span');
+    span.className = kind;
+    if (kind === 'stderr') {
+      const label = document.createElement('span');
+      label.className = 'stream-label';
+      label.textContent = Transcript.kErrorLabel;
+      span.append(label);
+    }
+    span.append(document.createTextNode(''));
+    this.element.append(span);
+    return span;
+  }
+
+  // New text keeps the end in view, unless the person has scrolled back to
+  // read something earlier.
+  keepingTheEndInView(change) {
+    const element = this.element;
+    const atEnd = element.scrollHeight - element.scrollTop - element.clientHeight < 24;
+    change();
+    if (atEnd) {
+      element.scrollTop = element.scrollHeight;
+    }
+  }
+}
