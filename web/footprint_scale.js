@@ -68,19 +68,19 @@ class FootprintScale {
       }
       return element;
     };
-    const width = 320;
+    const width = 260;
     const x = (value) => (Math.min(value, FootprintScale.kScaleEnd) / FootprintScale.kScaleEnd) * width;
-    const words = `${figure} gCO2e an hour: ${FootprintScale.kWords[band]}`;
 
     const container = document.createElement('figure');
     container.className = `footprint ${band}`;
     const caption = document.createElement('figcaption');
     caption.id = id;
-    caption.textContent = `Your hourly carbon emissions, ${words} ` +
-        `(below ${FootprintScale.kAroundFrom}, around ${FootprintScale.kAroundFrom} to ` +
-        `${FootprintScale.kAboveFrom}, above from ${FootprintScale.kAboveFrom} gCO2e an hour).`;
+    caption.textContent = `Your hourly carbon emissions, ${figure} gCO2e, are ` +
+        `${FootprintScale.kWords[band]} (below: under ${FootprintScale.kAroundFrom}; around: ` +
+        `${FootprintScale.kAroundFrom} to ${FootprintScale.kAboveFrom}; above: ` +
+        `${FootprintScale.kAboveFrom} and more).`;
 
-    const svg = make('svg', {viewBox: `-8 0 ${width + 16} 62`, role: 'img', 'aria-labelledby': id});
+    const svg = make('svg', {viewBox: `-8 0 ${width + 16} 58`, role: 'img', 'aria-labelledby': id});
     const bands = [
       {name: 'below', from: 0, to: FootprintScale.kAroundFrom},
       {name: 'around', from: FootprintScale.kAroundFrom, to: FootprintScale.kAboveFrom},
@@ -88,19 +88,20 @@ class FootprintScale {
     ];
     for (const {name, from, to} of bands) {
       const chosen = name === band ? ' chosen' : '';
-      svg.append(make('rect', {class: `band ${name}${chosen}`, x: x(from), y: 22,
-        width: x(to) - x(from), height: 14}));
+      svg.append(make('rect', {class: `band ${name}${chosen}`, x: x(from), y: 24,
+        width: x(to) - x(from), height: 12}));
       svg.append(make('text', {class: `band-name${chosen}`, x: (x(from) + x(to)) / 2, y: 52,
         'text-anchor': 'middle'}, name));
     }
     for (const edge of [FootprintScale.kAroundFrom, FootprintScale.kAboveFrom]) {
-      svg.append(make('line', {class: 'edge', x1: x(edge), y1: 20, x2: x(edge), y2: 38}));
+      svg.append(make('line', {class: 'edge', x1: x(edge), y1: 22, x2: x(edge), y2: 38}));
     }
+    // A pointer above the bar, down to the figure's place on it.
     const at = x(Number(figure));
-    svg.append(make('path', {class: 'marker', d: `M${at} 36 l-6 -14 h12 z`}));
-    svg.append(make('line', {class: 'marker', x1: at, y1: 22, x2: at, y2: 38}));
-    const anchor = at < 40 ? 'start' : at > width - 40 ? 'end' : 'middle';
-    svg.append(make('text', {class: 'figure', x: at, y: 15, 'text-anchor': anchor}, figure));
+    svg.append(make('path', {class: 'marker', d: `M${at} 24 l-5 -7 h10 z`}));
+    svg.append(make('line', {class: 'marker', x1: at, y1: 20, x2: at, y2: 38}));
+    const anchor = at < 30 ? 'start' : at > width - 30 ? 'end' : 'middle';
+    svg.append(make('text', {class: 'figure', x: at, y: 13, 'text-anchor': anchor}, figure));
     container.append(svg, caption);
     return container;
   }

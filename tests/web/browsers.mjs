@@ -12,7 +12,8 @@
 // result comes back as JSON), press(...keys), insertText(text) (text put in
 // without a key, as an emoji picker, dictation or a phone keyboard's
 // suggestion puts it), run(source) (a script run as the driver's, which the
-// page's policy does not govern), click(selector), setViewport({width, height, mobile}),
+// page's policy does not govern), click(selector), tap(selector) (with a
+// finger where the engine emulates touch), setViewport({width, height, mobile}),
 // screenshot(path), problems() (errors and warnings the page logged, where
 // the engine tells them) and close(). Chromium's tabs also have cdp, the
 // DevTools session, for composition and touch.
@@ -154,6 +155,11 @@ class PuppeteerTab {
     return this.page.click(selector);
   }
 
+  // A finger's tap where the engine has touch, otherwise a click.
+  tap(selector) {
+    return kEngine === 'chromium' ? this.page.tap(selector) : this.page.click(selector);
+  }
+
   async setViewport({width, height, mobile = false}) {
     await this.page.setViewport(kEngine === 'chromium' ?
       {width, height, isMobile: mobile, hasTouch: mobile, deviceScaleFactor: mobile ? 2 : 1} :
@@ -289,6 +295,10 @@ class WebDriverTab {
 
   insertText(text) {
     return this.evaluate((inserted) => document.execCommand('insertText', false, inserted), text);
+  }
+
+  tap(selector) {
+    return this.click(selector);
   }
 
   async click(selector) {

@@ -128,6 +128,29 @@ test(`${kEngine}: Ctrl+C with text selected copies it and the program goes on`,
       await finish();
     });
 
+test(`${kEngine}: on a phone, the buttons do what the keys do: Send, End of input, Stop and ` +
+    'Start again', {timeout: 60000}, async () => {
+  const atName = await transcript('end_at_name');
+  const phone = {width: 360, height: 740, mobile: true};
+  const {tab, finish} = await openPage(browser.browser, {viewport: phone});
+  await tab.press('Tester');
+  await tab.tap('#send');
+  await waitForStdout(tab, 'Laptop? (Y/N)\n');
+  assert.equal(await tab.evaluate(() => document.activeElement.id), 'reply', 'the field keeps the focus');
+  await tab.press('y');
+  await tab.tap('#send');
+  await waitForStdout(tab, 'in a day?\n');
+  await tab.press('4');
+  await tab.tap('#stop');
+  assert.equal((await waitForEnd(tab)).exitStatus, 130);
+  assert.match(await shown(tab), /^4\^C$/m);
+  await tab.tap('#again');
+  await waitForStdout(tab, kNameQuestion);
+  await tab.tap('#end-of-input');
+  assertOutputs(await waitForEnd(tab), atName);
+  await finish();
+});
+
 test(`${kEngine}: after the end the page starts again, from the button or from Enter, each ` +
     'run afresh', {timeout: 60000}, async () => {
   const atName = await transcript('end_at_name');

@@ -102,8 +102,9 @@ test(`${kEngine}: after each report the figure is drawn on the scale, in its ban
         assert.equal(drawn.figureText, figure);
         assert.equal(drawn.role, 'img');
         assert.equal(drawn.label, drawn.caption);
-        assert.match(drawn.caption, new RegExp(`^Your hourly carbon emissions, ${figure} gCO2e ` +
-            `an hour: ${band} the global average`));
+        assert.match(drawn.caption, new RegExp(`^Your hourly carbon emissions, ${figure} gCO2e, ` +
+            `are ${band} the global average \\(below: under 300; around: 300 to 700; above: 700 ` +
+            'and more\\)\\.$'));
         assert.match(drawn.before, /^\nDo you want/);
         await tab.press('y\n');
         await waitForStdout(tab, 'name:\n');
