@@ -108,7 +108,7 @@ export function browserForTheseTests() {
 // A fresh tab with the program started and asking for the name. `finish`
 // checks that the page loaded only its own files, once, and logged no error
 // or warning (a policy violation would be one, unless the test provokes
-// them), then closes it.
+// them; `expectedProblems` matches others a test provokes), then closes it.
 export async function openPage(browser, {viewport, beforeLoad} = {}) {
   const server = await servePage();
   const tab = await browser.newTab();
@@ -123,9 +123,10 @@ export async function openPage(browser, {viewport, beforeLoad} = {}) {
   return {
     tab,
     server,
-    finish: async ({refusalsProvoked = false} = {}) => {
+    finish: async ({refusalsProvoked = false, expectedProblems = null} = {}) => {
       const problems = tab.problems().filter((problem) =>
-        !(refusalsProvoked && /Content.Security.Policy|CSP/i.test(problem)));
+        !(refusalsProvoked && /Content.Security.Policy|CSP/i.test(problem)) &&
+        !expectedProblems?.test(problem));
       await tab.close();
       await server.close();
       assert.deepEqual([...server.requests].sort(), [...kPageFiles].sort());
