@@ -25,12 +25,15 @@ const page = {
 };
 
 // After this no request of any kind can leave the page: every run starts
-// from the program compiled at load.
+// from the program compiled at load. The one exception is the site's
+// robots.txt, which auditing tools such as Lighthouse fetch from within the
+// page; it is on the page's own host, which served the page anyway.
 function forbidNetwork() {
   const policy = document.createElement('meta');
   policy.httpEquiv = 'Content-Security-Policy';
-  policy.content = "connect-src 'none'; font-src 'none'; media-src 'none'; frame-src 'none'; " +
-      "worker-src 'none'; manifest-src 'none'; object-src 'none'";
+  policy.content = `connect-src ${location.origin}/robots.txt; font-src 'none'; ` +
+      "media-src 'none'; frame-src 'none'; worker-src 'none'; manifest-src 'none'; " +
+      "object-src 'none'";
   document.head.append(policy);
 }
 

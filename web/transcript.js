@@ -19,6 +19,12 @@ class Transcript {
     this.element = element;
     this.last = null;  // the span that text of the same kind goes on in
     this.lastKind = null;
+    // Whether the end is in view: true until the person scrolls back.
+    this.atEnd = true;
+    this.scrollPending = false;
+    element.addEventListener('scroll', () => {
+      this.atEnd = element.scrollHeight - element.scrollTop - element.clientHeight < 24;
+    }, {passive: true});
   }
 
   write(stream, text) {
@@ -77,13 +83,19 @@ class Transcript {
   }
 
   // New text keeps the end in view, unless the person has scrolled back to
-  // read something earlier.
+  // read something earlier. The scrolling waits for the next frame, so that
+  // many writes in a row lay the page out once, not once each.
   keepingTheEndInView(change) {
-    const element = this.element;
-    const atEnd = element.scrollHeight - element.scrollTop - element.clientHeight < 24;
     change();
-    if (atEnd) {
-      element.scrollTop = element.scrollHeight;
+    if (this.scrollPending) {
+      return;
     }
+    this.scrollPending = true;
+    requestAnimationFrame(() => {
+      this.scrollPending = false;
+      if (this.atEnd) {
+        this.element.scrollTop = this.element.scrollHeight;
+      }
+    });
   }
 }

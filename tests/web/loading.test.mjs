@@ -20,17 +20,19 @@ test(`${kEngine}: the page states its policy and can reach nothing once it has l
       assert.match(policies[0], /script-src 'self' 'wasm-unsafe-eval';/);
       assert.match(policies[0], /style-src 'self';/, 'no inline style either');
       assert.match(policies[0], /connect-src 'self';/);
-      assert.match(policies[1], /connect-src 'none'/, 'tightened after the load');
+      assert.match(policies[1], /^connect-src http:\/\/127\.0\.0\.1:\d+\/robots\.txt;/,
+          'tightened after the load to the one file auditing tools fetch');
 
       // Blocked by the policy before any request is made: the server sees none.
       const reached = await tab.evaluate(async () => {
         const refused = (error) => `refused: ${error.name}`;
         return [
           await fetch('index.html').then(() => 'fetched', refused),
+          await fetch('quorvane.wasm').then(() => 'fetched', refused),
           await fetch('http://127.0.0.1:9/').then(() => 'fetched', refused),
         ];
       });
-      assert.deepEqual(reached, ['refused: TypeError', 'refused: TypeError']);
+      assert.deepEqual(reached, ['refused: TypeError', 'refused: TypeError', 'refused: TypeError']);
       await finish({refusalsProvoked: true});
     });
 
