@@ -54,7 +54,10 @@ function layout() {
   };
 }
 
-for (const viewport of [{width: 360, height: 740, mobile: true}, {width: 320, height: 568}]) {
+// A phone, the smallest width a page should serve, and the phone with its
+// on-screen keyboard open, which leaves about 400 pixels of it.
+for (const viewport of [{width: 360, height: 740, mobile: true}, {width: 320, height: 568},
+  {width: 360, height: 400, mobile: true}]) {
   test(`${kEngine}: at ${viewport.width} by ${viewport.height} nothing is cut or scrolled ` +
       'sideways, text is 16 px and the field is in view', {timeout: 90000}, async () => {
     for (const {input} of kSessions) {
