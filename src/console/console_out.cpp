@@ -78,13 +78,13 @@ std::optional<ConsoleError> ConsoleOut::write_buffered(std::string_view text) {
   return std::nullopt;
 }
 
-// Whatever part of the held text was accepted leaves the buffer, even when a
-// later step fails, so that nothing is passed to the system twice.
+// The held text leaves the buffer whether or not it was all accepted: what
+// was accepted must not be passed to the system twice, and after a failed
+// transfer nothing is tried again. A failure ends the program, and the end
+// of the process would otherwise write the rest of a line after the report.
 std::optional<ConsoleError> ConsoleOut::flush_held() {
-  const auto [passed, error] = transfer_all(held());
-  std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(passed),
-            buffer_.begin() + static_cast<std::ptrdiff_t>(held_), buffer_.begin());
-  held_ -= passed;
+  const auto error = transfer_all(held()).error;
+  held_ = 0;
   return error;
 }
 

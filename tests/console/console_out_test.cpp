@@ -98,7 +98,9 @@ TEST(ConsoleOut, AStepThatAcceptsNothingIsAFailure) {
             ConsoleError::fixed(ErrorCategory::WriteZero, "failed to write whole buffer"));
 }
 
-TEST(ConsoleOut, FailedFlushKeepsWhatWasNotAccepted) {
+// After a failed transfer standard output is not written again, not even
+// by the end of the process: the rest of that text is dropped.
+TEST(ConsoleOut, FailedFlushDropsWhatWasNotAccepted) {
   FakePlatform& fake = reset_fake_platform();
   int calls = 0;
   std::string received;
@@ -112,7 +114,28 @@ TEST(ConsoleOut, FailedFlushKeepsWhatWasNotAccepted) {
   EXPECT_FALSE(out.write("abcdefgh"));
   EXPECT_EQ(out.flush(), ConsoleError::os(28));
   EXPECT_FALSE(out.flush());
-  EXPECT_EQ(received, "abcdefgh");
+  EXPECT_EQ(received, "abcd");
+  EXPECT_EQ(calls, 2);
+}
+
+TEST(PrintMessage, AFailedLineIsNotWrittenAgainWhenTheProcessEnds) {
+  FakePlatform& fake = reset_fake_platform();
+  int calls = 0;
+  fake.write_override = [&](std::span<const char> bytes) {
+    // Full once, then taking everything: only the one failure is final.
+    if (++calls == 2) return platform::Transfer{0, ConsoleError::os(28)};
+    return platform::Transfer{bytes.size(), std::nullopt};
+  };
+  EXPECT_EQ(exit_status_of(
+                [] { print_message("\nDo you use a ", std::string_view("Laptop"), "? (Y/N)\n"); }),
+            101);
+  ASSERT_FALSE(fake.transcript.empty());
+  EXPECT_EQ(fake.transcript.front(), (Written{Stream::Output, "\n"}));
+  for (std::size_t index = 1; index < fake.transcript.size(); ++index) {
+    EXPECT_EQ(fake.transcript[index].stream, Stream::Error)
+        << "written after the report: " << fake.transcript[index].text;
+  }
+  EXPECT_EQ(calls, 2);
 }
 
 // A whole session: every message goes out in as few transfers as the
