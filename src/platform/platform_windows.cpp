@@ -27,6 +27,45 @@
 #include "platform/windows_console_write_rules.h"
 
 namespace quorvane::platform {
+
+namespace {
+constexpr WindowsCalls the_systems_calls() {
+  return {&::ReadConsoleW,
+          &::WriteConsoleW,
+          &::MultiByteToWideChar,
+          &::WideCharToMultiByte,
+          &::GetStdHandle,
+          &::GetConsoleMode,
+          &::ReadFile,
+          &::WriteFile,
+          &::Sleep};
+}
+}  // namespace
+
+#if QUORVANE_SCRIPTED_PLATFORM
+WindowsCalls& windows_calls() {
+  static WindowsCalls calls = the_systems_calls();
+  return calls;
+}
+
+// Nothing of its own: exit_process and fail_fast go on as the program's do.
+ProcessCalls& process_calls() {
+  static ProcessCalls calls{[](int /*status*/) {}, [] {}};
+  return calls;
+}
+#endif
+
+// The system calls: through the table that tests fill in the scripted
+// build, straight to the system in the one that ships.
+namespace {
+#if QUORVANE_SCRIPTED_PLATFORM
+const WindowsCalls& system_calls() { return windows_calls(); }
+#else
+constexpr WindowsCalls kSystemCalls = the_systems_calls();
+const WindowsCalls& system_calls() { return kSystemCalls; }
+#endif
+}  // namespace
+
 namespace {
 
 constexpr DWORD kInvalidHandle = ERROR_INVALID_HANDLE;  // 6: a standard handle that is not there
@@ -39,7 +78,7 @@ constexpr std::string_view kNotSynchronous =
 // A standard handle, looked up afresh for every transfer: nothing when the
 // process has none.
 std::optional<HANDLE> standard_handle(DWORD which) {
-  const HANDLE handle = ::GetStdHandle(which);
+  const HANDLE handle = system_calls().get_std_handle(which);
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
     return std::nullopt;
   }
@@ -48,7 +87,7 @@ std::optional<HANDLE> standard_handle(DWORD which) {
 
 bool is_console(HANDLE handle) {
   DWORD mode = 0;
-  return ::GetConsoleMode(handle, &mode) != 0;
+  return system_calls().get_console_mode(handle, &mode) != 0;
 }
 
 [[noreturn]] void stop_not_synchronous() {
@@ -60,32 +99,6 @@ ConsoleError last_system_error() {
   return ConsoleError::os(static_cast<std::int32_t>(::GetLastError()));
 }
 
-}  // namespace
-
-#if QUORVANE_SCRIPTED_PLATFORM
-WindowsCalls& windows_calls() {
-  static WindowsCalls calls{&::ReadConsoleW, &::WriteConsoleW, &::MultiByteToWideChar,
-                            &::WideCharToMultiByte};
-  return calls;
-}
-
-// Nothing of its own: exit_process and fail_fast go on as the program's do.
-ProcessCalls& process_calls() {
-  static ProcessCalls calls{[](int /*status*/) {}, [] {}};
-  return calls;
-}
-#endif
-
-// The console calls: through the table that tests fill in the scripted
-// build, straight to the system in the one that ships.
-namespace {
-#if QUORVANE_SCRIPTED_PLATFORM
-const WindowsCalls& console_calls() { return windows_calls(); }
-#else
-constexpr WindowsCalls kConsoleCalls{&::ReadConsoleW, &::WriteConsoleW, &::MultiByteToWideChar,
-                                     &::WideCharToMultiByte};
-const WindowsCalls& console_calls() { return kConsoleCalls; }
-#endif
 }  // namespace
 
 Transfer ConsoleInput::read(HANDLE console, std::span<char> block) {
@@ -104,7 +117,7 @@ Transfer ConsoleInput::read(HANDLE console, std::span<char> block) {
     // The console says that Ctrl+C cut a read short only through the last
     // error, which a successful call leaves as it was.
     ::SetLastError(ERROR_SUCCESS);
-    if (console_calls().read_console(console, units.data() + held, room, &delivered, &control) ==
+    if (system_calls().read_console(console, units.data() + held, room, &delivered, &control) ==
         0) {
       if (::GetLastError() == kInvalidHandle) return {};
       return {0, last_system_error()};
@@ -121,7 +134,7 @@ Transfer ConsoleInput::read(HANDLE console, std::span<char> block) {
         return {0, ConsoleError::fixed(ErrorCategory::InvalidData, kUnpairedSurrogate)};
       case console_input::Settled::Text: break;
     }
-    const int bytes = console_calls().wide_char_to_multi_byte(
+    const int bytes = system_calls().wide_char_to_multi_byte(
         CP_UTF8, WC_ERR_INVALID_CHARS, units.data(), static_cast<int>(settled.count), block.data(),
         static_cast<int>(block.size()), nullptr, nullptr);
     if (bytes <= 0) return {0, last_system_error()};
@@ -135,16 +148,16 @@ Transfer write_console(HANDLE console, std::span<const char> bytes) {
   if (text.empty()) return {};
   // Every unit comes from at least one byte.
   std::array<wchar_t, kMostBytes> units{};
-  const int count = console_calls().multi_byte_to_wide_char(
+  const int count = system_calls().multi_byte_to_wide_char(
       CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), units.data(),
       static_cast<int>(units.size()));
   if (count <= 0) return {0, last_system_error()};
   std::size_t written = 0;
   while (written < static_cast<std::size_t>(count)) {
     DWORD step = 0;
-    if (console_calls().write_console(console, units.data() + written,
-                                      static_cast<DWORD>(static_cast<std::size_t>(count) - written),
-                                      &step, nullptr) == 0) {
+    if (system_calls().write_console(console, units.data() + written,
+                                     static_cast<DWORD>(static_cast<std::size_t>(count) - written),
+                                     &step, nullptr) == 0) {
       if (::GetLastError() == kInvalidHandle) return {bytes.size(), std::nullopt};
       return {0, last_system_error()};
     }
@@ -168,7 +181,7 @@ Transfer write_handle(DWORD which, std::span<const char> bytes) {
   }
   DWORD written = 0;
   const auto size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30));
-  if (::WriteFile(*handle, bytes.data(), size, &written, nullptr) == 0) {
+  if (system_calls().write_file(*handle, bytes.data(), size, &written, nullptr) == 0) {
     const DWORD error = ::GetLastError();
     if (error == kInvalidHandle) return {bytes.size(), std::nullopt};
     if (error == ERROR_IO_PENDING) stop_not_synchronous();
@@ -197,7 +210,8 @@ Transfer read_standard_input(std::span<char> block) {
     return console_input.read(*handle, block);
   }
   DWORD read = 0;
-  if (::ReadFile(*handle, block.data(), static_cast<DWORD>(block.size()), &read, nullptr) == 0) {
+  if (system_calls().read_file(*handle, block.data(), static_cast<DWORD>(block.size()), &read,
+                               nullptr) == 0) {
     const DWORD error = ::GetLastError();
     // The writer of a pipe has gone: nothing more will come.
     if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == kInvalidHandle) return {};
@@ -326,7 +340,7 @@ void write_backtrace() {
   }
 }
 
-void pause_for_seconds(int seconds) { ::Sleep(static_cast<DWORD>(seconds) * 1000); }
+void pause_for_seconds(int seconds) { system_calls().sleep(static_cast<DWORD>(seconds) * 1000); }
 
 SystemText system_error_text(std::int32_t code) {
   constexpr DWORD kNativeStatusBit = 0x10000000;
