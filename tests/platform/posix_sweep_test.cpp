@@ -45,9 +45,7 @@
 namespace quorvane::platform {
 namespace {
 
-constexpr int kIn = 0;
 constexpr int kOut = 1;
-constexpr int kErr = 2;
 constexpr long kNanoseconds = 1'000'000'000;
 
 enum class Call { Read, Write, Poll, Sleep };
