@@ -140,7 +140,6 @@ struct World {
   std::vector<std::size_t> output_before;
   std::vector<std::size_t> consumed_before;
   std::vector<Call> kinds;
-  std::vector<int> descriptors;
 };
 
 World& world() {
@@ -162,9 +161,8 @@ int fail(int error) {
   return -1;
 }
 
-ssize_t world_read(int descriptor, void* bytes, std::size_t count) {
+ssize_t world_read(int /*descriptor*/, void* bytes, std::size_t count) {
   World& w = world();
-  w.descriptors.push_back(descriptor);
   std::size_t available = w.input.size() - w.consumed;
   if (w.line_by_line) {
     const auto line_feed = w.input.find('\n', w.consumed);
@@ -196,7 +194,6 @@ ssize_t world_read(int descriptor, void* bytes, std::size_t count) {
 // stream that took nothing takes nothing again.
 ssize_t world_write(int descriptor, const void* bytes, std::size_t count) {
   World& w = world();
-  w.descriptors.push_back(descriptor);
   const std::string_view offered(static_cast<const char*>(bytes), count);
   const bool to_output = descriptor == kOut;
   // A closed descriptor is no failure: the text counts as shown, and the
@@ -238,7 +235,6 @@ ssize_t world_write(int descriptor, const void* bytes, std::size_t count) {
 
 int world_poll(pollfd* watched, nfds_t, int) {
   World& w = world();
-  w.descriptors.push_back(watched->fd);
   faulted_now(Call::Poll);
   if (std::exchange(w.poll_interrupt_pending, false)) return fail(EINTR);
   watched->revents = watched->events;
@@ -247,7 +243,6 @@ int world_poll(pollfd* watched, nfds_t, int) {
 
 int world_nanosleep(const timespec* duration, timespec* remaining) {
   World& w = world();
-  w.descriptors.push_back(-1);
   if (faulted_now(Call::Sleep)) {
     w.sleep_interruptions_left = w.fault == Fault::SleepInterruptedOnce ? 1 : 100;
   }
