@@ -19,13 +19,53 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/console_read_rules.h"
-#include "platform/console_write_rules.h"
 #include "platform/platform.h"
+#include "platform/process_calls.h"
 #include "platform/windows_calls.h"
 #include "platform/windows_console.h"
+#include "platform/windows_console_read_rules.h"
+#include "platform/windows_console_write_rules.h"
 
 namespace quorvane::platform {
+
+namespace {
+constexpr WindowsCalls the_systems_calls() {
+  return {&::ReadConsoleW,
+          &::WriteConsoleW,
+          &::MultiByteToWideChar,
+          &::WideCharToMultiByte,
+          &::GetStdHandle,
+          &::GetConsoleMode,
+          &::ReadFile,
+          &::WriteFile,
+          &::Sleep};
+}
+}  // namespace
+
+#if QUORVANE_SCRIPTED_PLATFORM
+WindowsCalls& windows_calls() {
+  static WindowsCalls calls = the_systems_calls();
+  return calls;
+}
+
+// Nothing of its own: exit_process and fail_fast go on as the program's do.
+ProcessCalls& process_calls() {
+  static ProcessCalls calls{[](int /*status*/) {}, [] {}};
+  return calls;
+}
+#endif
+
+// The system calls: through the table that tests fill in the scripted
+// build, straight to the system in the one that ships.
+namespace {
+#if QUORVANE_SCRIPTED_PLATFORM
+const WindowsCalls& system_calls() { return windows_calls(); }
+#else
+constexpr WindowsCalls kSystemCalls = the_systems_calls();
+const WindowsCalls& system_calls() { return kSystemCalls; }
+#endif
+}  // namespace
+
 namespace {
 
 constexpr DWORD kInvalidHandle = ERROR_INVALID_HANDLE;  // 6: a standard handle that is not there
@@ -38,7 +78,7 @@ constexpr std::string_view kNotSynchronous =
 // A standard handle, looked up afresh for every transfer: nothing when the
 // process has none.
 std::optional<HANDLE> standard_handle(DWORD which) {
-  const HANDLE handle = ::GetStdHandle(which);
+  const HANDLE handle = system_calls().get_std_handle(which);
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
     return std::nullopt;
   }
@@ -47,11 +87,11 @@ std::optional<HANDLE> standard_handle(DWORD which) {
 
 bool is_console(HANDLE handle) {
   DWORD mode = 0;
-  return ::GetConsoleMode(handle, &mode) != 0;
+  return system_calls().get_console_mode(handle, &mode) != 0;
 }
 
 [[noreturn]] void stop_not_synchronous() {
-  write_standard_error(kNotSynchronous);
+  static_cast<void>(write_standard_error(kNotSynchronous));
   fail_fast();
 }
 
@@ -60,12 +100,6 @@ ConsoleError last_system_error() {
 }
 
 }  // namespace
-
-WindowsCalls& windows_calls() {
-  static WindowsCalls calls{&::ReadConsoleW, &::WriteConsoleW, &::MultiByteToWideChar,
-                            &::WideCharToMultiByte};
-  return calls;
-}
 
 Transfer ConsoleInput::read(HANDLE console, std::span<char> block) {
   // Each UTF-16 unit becomes at most three bytes of UTF-8 (a pair, four).
@@ -83,7 +117,7 @@ Transfer ConsoleInput::read(HANDLE console, std::span<char> block) {
     // The console says that Ctrl+C cut a read short only through the last
     // error, which a successful call leaves as it was.
     ::SetLastError(ERROR_SUCCESS);
-    if (windows_calls().read_console(console, units.data() + held, room, &delivered, &control) ==
+    if (system_calls().read_console(console, units.data() + held, room, &delivered, &control) ==
         0) {
       if (::GetLastError() == kInvalidHandle) return {};
       return {0, last_system_error()};
@@ -100,7 +134,7 @@ Transfer ConsoleInput::read(HANDLE console, std::span<char> block) {
         return {0, ConsoleError::fixed(ErrorCategory::InvalidData, kUnpairedSurrogate)};
       case console_input::Settled::Text: break;
     }
-    const int bytes = windows_calls().wide_char_to_multi_byte(
+    const int bytes = system_calls().wide_char_to_multi_byte(
         CP_UTF8, WC_ERR_INVALID_CHARS, units.data(), static_cast<int>(settled.count), block.data(),
         static_cast<int>(block.size()), nullptr, nullptr);
     if (bytes <= 0) return {0, last_system_error()};
@@ -114,16 +148,16 @@ Transfer write_console(HANDLE console, std::span<const char> bytes) {
   if (text.empty()) return {};
   // Every unit comes from at least one byte.
   std::array<wchar_t, kMostBytes> units{};
-  const int count = windows_calls().multi_byte_to_wide_char(
+  const int count = system_calls().multi_byte_to_wide_char(
       CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), units.data(),
       static_cast<int>(units.size()));
   if (count <= 0) return {0, last_system_error()};
   std::size_t written = 0;
   while (written < static_cast<std::size_t>(count)) {
     DWORD step = 0;
-    if (windows_calls().write_console(console, units.data() + written,
-                                      static_cast<DWORD>(static_cast<std::size_t>(count) - written),
-                                      &step, nullptr) == 0) {
+    if (system_calls().write_console(console, units.data() + written,
+                                     static_cast<DWORD>(static_cast<std::size_t>(count) - written),
+                                     &step, nullptr) == 0) {
       if (::GetLastError() == kInvalidHandle) return {bytes.size(), std::nullopt};
       return {0, last_system_error()};
     }
@@ -147,7 +181,7 @@ Transfer write_handle(DWORD which, std::span<const char> bytes) {
   }
   DWORD written = 0;
   const auto size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30));
-  if (::WriteFile(*handle, bytes.data(), size, &written, nullptr) == 0) {
+  if (system_calls().write_file(*handle, bytes.data(), size, &written, nullptr) == 0) {
     const DWORD error = ::GetLastError();
     if (error == kInvalidHandle) return {bytes.size(), std::nullopt};
     if (error == ERROR_IO_PENDING) stop_not_synchronous();
@@ -176,7 +210,8 @@ Transfer read_standard_input(std::span<char> block) {
     return console_input.read(*handle, block);
   }
   DWORD read = 0;
-  if (::ReadFile(*handle, block.data(), static_cast<DWORD>(block.size()), &read, nullptr) == 0) {
+  if (system_calls().read_file(*handle, block.data(), static_cast<DWORD>(block.size()), &read,
+                               nullptr) == 0) {
     const DWORD error = ::GetLastError();
     // The writer of a pipe has gone: nothing more will come.
     if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == kInvalidHandle) return {};
@@ -190,12 +225,15 @@ Transfer write_standard_output(std::span<const char> bytes) {
   return write_handle(STD_OUTPUT_HANDLE, bytes);
 }
 
-void write_standard_error(std::string_view text) {
+// A missing or closed standard error takes the text as shown, as standard
+// output does.
+bool write_standard_error(std::string_view text) {
   while (!text.empty()) {
     const auto step = write_handle(STD_ERROR_HANDLE, std::span{text.data(), text.size()});
-    if (step.error || step.count == 0) return;
+    if (step.error || step.count == 0) return false;
     text.remove_prefix(std::min(step.count, text.size()));
   }
+  return true;
 }
 
 namespace {
@@ -235,32 +273,32 @@ std::string_view module_name(HMODULE module, std::span<char> room) {
   return {room.data(), static_cast<std::size_t>(std::max(size, 0))};
 }
 
-void write_hexadecimal(std::uint64_t value, int digits) {
+void write_hexadecimal(StandardErrorPieces& error_output, std::uint64_t value, int digits) {
   std::array<char, 19> text{};
   const int length = std::snprintf(text.data(), text.size(), "0x%0*llx", digits,
                                    static_cast<unsigned long long>(value));
-  write_standard_error({text.data(), static_cast<std::size_t>(length)});
+  error_output.write({text.data(), static_cast<std::size_t>(length)});
 }
 
 // One frame, as Windows' debuggers show one: module!function+0xoffset, or
 // module+0xoffset where no exported function starts the code.
-void write_frame(unsigned number, void* frame) {
+void write_frame(StandardErrorPieces& error_output, unsigned number, void* frame) {
   const auto address = reinterpret_cast<std::uintptr_t>(frame);
   std::array<char, 16> index{};
   const int length = std::snprintf(index.data(), index.size(), "  %2u: ", number);
-  write_standard_error({index.data(), static_cast<std::size_t>(length)});
-  write_hexadecimal(address, 16);
+  error_output.write({index.data(), static_cast<std::size_t>(length)});
+  write_hexadecimal(error_output, address, 16);
 
   HMODULE module = nullptr;
   if (::GetModuleHandleExW(
           GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
           static_cast<LPCWSTR>(frame), &module) == 0) {
-    write_standard_error("\n");
+    error_output.write("\n");
     return;
   }
   std::array<char, 3 * MAX_PATH> name_room{};
-  write_standard_error(" ");
-  write_standard_error(module_name(module, name_room));
+  error_output.write(" ");
+  error_output.write(module_name(module, name_room));
   const auto* base = reinterpret_cast<const std::byte*>(module);
   const auto base_address = reinterpret_cast<std::uintptr_t>(module);
 
@@ -272,19 +310,19 @@ void write_frame(unsigned number, void* frame) {
   const char* exported =
       function != nullptr ? exported_name(base, function->BeginAddress) : nullptr;
   if (exported == nullptr) {
-    write_standard_error("+");
-    write_hexadecimal(address - base_address, 1);
-    write_standard_error("\n");
+    error_output.write("+");
+    write_hexadecimal(error_output, address - base_address, 1);
+    error_output.write("\n");
     return;
   }
-  write_standard_error("!");
+  error_output.write("!");
   int status = 0;
   char* readable = abi::__cxa_demangle(exported, nullptr, nullptr, &status);
-  write_standard_error(status == 0 && readable != nullptr ? readable : exported);
+  error_output.write(status == 0 && readable != nullptr ? readable : exported);
   std::free(readable);
-  write_standard_error("+");
-  write_hexadecimal(address - base_address - function->BeginAddress, 1);
-  write_standard_error("\n");
+  error_output.write("+");
+  write_hexadecimal(error_output, address - base_address - function->BeginAddress, 1);
+  error_output.write("\n");
 }
 
 }  // namespace
@@ -293,22 +331,16 @@ void write_backtrace() {
   constexpr USHORT kMostFrames = 62;
   std::array<void*, kMostFrames> frames{};
   const USHORT depth = ::RtlCaptureStackBackTrace(0, kMostFrames, frames.data(), nullptr);
-  write_standard_error("stack backtrace:\n");
+  StandardErrorPieces error_output;
+  error_output.write("stack backtrace:\n");
   // Wine's walk goes on past the thread's start; a null return address is
   // the end of the stack.
-  for (USHORT i = 0; i < depth && frames[i] != nullptr; ++i) {
-    write_frame(i, frames[i]);
+  for (USHORT i = 0; i < depth && frames[i] != nullptr && error_output.open(); ++i) {
+    write_frame(error_output, i, frames[i]);
   }
 }
 
-void pause_for_seconds(int seconds) { ::Sleep(static_cast<DWORD>(seconds) * 1000); }
-
-std::optional<std::string_view> environment_variable(const char* name) {
-  if (const char* value = std::getenv(name)) {
-    return value;
-  }
-  return std::nullopt;
-}
+void pause_for_seconds(int seconds) { system_calls().sleep(static_cast<DWORD>(seconds) * 1000); }
 
 SystemText system_error_text(std::int32_t code) {
   constexpr DWORD kNativeStatusBit = 0x10000000;
@@ -398,13 +430,21 @@ ErrorCategory category_of(std::int32_t code) {
   }
 }
 
-void exit_process(int status) { ::ExitProcess(static_cast<UINT>(status)); }
+void exit_process(int status) {
+#if QUORVANE_SCRIPTED_PLATFORM
+  process_calls().exit(status);
+#endif
+  ::ExitProcess(static_cast<UINT>(status));
+}
 
 // The fail-fast service ends the process at once, without unwinding or exit
 // handlers, with code 7 (FAST_FAIL_FATAL_APP_EXIT) in its exception record.
 // The toolchain's intrinsic where it has one; the same interrupt by hand for
 // a mingw-w64 that lacks it.
 void fail_fast() {
+#if QUORVANE_SCRIPTED_PLATFORM
+  process_calls().fail_fast();
+#endif
   constexpr unsigned kFatalAppExit = 7;
   static_assert(kFatalAppExit == FAST_FAIL_FATAL_APP_EXIT);
 #if QUORVANE_HAVE_FASTFAIL

@@ -120,7 +120,10 @@ class WindowsConsole : public ::testing::Test {
   void SetUp() override {
     script() = {};
     saved_ = windows_calls();
-    windows_calls() = {&scripted_read, &scripted_write, &scripted_to_utf16, &scripted_to_utf8};
+    windows_calls().read_console = &scripted_read;
+    windows_calls().write_console = &scripted_write;
+    windows_calls().multi_byte_to_wide_char = &scripted_to_utf16;
+    windows_calls().wide_char_to_multi_byte = &scripted_to_utf8;
   }
   void TearDown() override {
     windows_calls() = saved_;
