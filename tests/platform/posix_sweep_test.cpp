@@ -130,7 +130,6 @@ struct World {
   std::optional<std::size_t> error_write_refused;  // the index among writes to standard error
   std::size_t error_writes = 0;
 
-  std::string failed_write;                        // what the failed write was offered
   std::vector<std::string> offered_after_failure;  // standard output, after it failed
   bool error_stopped = false;
   int error_writes_after_stop = 0;
@@ -214,7 +213,6 @@ ssize_t world_write(int descriptor, const void* bytes, std::size_t count) {
         break;
       default: break;
     }
-    if (to_output && w.output_failure && *w.output_failure != EBADF) w.failed_write = offered;
   }
   if (!to_output && w.error_writes++ == w.error_write_refused) w.error_failure = ENOSPC;
   const std::optional<int> failure = to_output ? w.output_failure : w.error_failure;
@@ -432,13 +430,10 @@ TEST_F(PosixSweep, OneFaultAtEachCall) {
         ++session_cases;
         const std::string where =
             std::string(session.name) + ", call " + std::to_string(k) + ", " + info.name;
-        // Nothing new is offered to standard output after it failed: only
-        // the end of the process writes out, once, what the buffer still
-        // held of the failed write. Standard error is not retried at all.
-        EXPECT_LE(faulted.world.offered_after_failure.size(), 1U) << where;
-        for (const std::string& offered : faulted.world.offered_after_failure) {
-          EXPECT_TRUE(faulted.world.failed_write.ends_with(offered)) << where;
-        }
+        // Nothing is offered to standard output after it failed, not even
+        // the rest of the failed write at the end of the process; standard
+        // error is not retried at all.
+        EXPECT_EQ(faulted.world.offered_after_failure, std::vector<std::string>{}) << where;
         EXPECT_EQ(faulted.world.error_writes_after_stop, 0) << where;
 
         std::string expected_error;

@@ -126,7 +126,6 @@ struct World {
   std::size_t error_writes = 0;
   bool error_stopped = false;
   int error_writes_after_stop = 0;
-  std::string failed_write;
   std::vector<std::string> offered_after_failure;
 
   std::vector<Call> kinds;
@@ -253,7 +252,6 @@ std::optional<DWORD> write_step(HANDLE handle, Call call, std::string_view offer
       case Fault::PipeBroken: failure = ERROR_BROKEN_PIPE; break;
       default: break;
     }
-    if (to_output && w.output_failure) w.failed_write = offered;
   }
   if (!to_output && w.error_writes++ == w.error_write_refused) w.error_failure = ERROR_DISK_FULL;
   const std::optional<DWORD> failure = to_output ? w.output_failure : w.error_failure;
@@ -438,10 +436,8 @@ TEST_F(WindowsSweep, OneFaultAtEachCall) {
         ++session_cases;
         const std::string where =
             std::string(session.name) + ", call " + std::to_string(k) + ", " + info.name;
-        EXPECT_LE(faulted.world.offered_after_failure.size(), 1U) << where;
-        for (const std::string& offered : faulted.world.offered_after_failure) {
-          EXPECT_TRUE(faulted.world.failed_write.ends_with(offered)) << where;
-        }
+        // Nothing is offered to standard output after it failed.
+        EXPECT_EQ(faulted.world.offered_after_failure, std::vector<std::string>{}) << where;
         EXPECT_EQ(faulted.world.error_writes_after_stop, 0) << where;
 
         DWORD code = 0;
