@@ -2,10 +2,6 @@
 
 #include "console/process_end.h"
 
-#include <array>
-#include <charconv>
-#include <cstdint>
-
 #include "console/console_out.h"
 #include "platform/platform.h"
 
@@ -16,27 +12,12 @@ constexpr const char* kBacktraceVariable = "QUORVANE_BACKTRACE";
 constexpr std::string_view kBacktraceHint =
     "note: run with `QUORVANE_BACKTRACE=1` environment variable to display a backtrace\n";
 
-void write_unsigned(std::uint32_t value) {
-  std::array<char, 10> digits{};
-  const auto end = std::to_chars(digits.begin(), digits.end(), value).ptr;
-  platform::write_standard_error({digits.data(), static_cast<std::size_t>(end - digits.data())});
-}
+}  // namespace
 
-void write_site(FixedSite site) { platform::write_standard_error(site.text); }
-
-void write_site(SourceLocation location) {
-  platform::write_standard_error(location.file);
-  platform::write_standard_error(":");
-  write_unsigned(location.line);
-  platform::write_standard_error(":");
-  write_unsigned(location.column);
-}
-
-template <typename Site>
-[[noreturn]] void report_failure(std::string_view message, Site site, const ConsoleError& error,
-                                 DescriptionForm form) {
+void abort_with_console_failure(std::string_view message, FixedSite site, const ConsoleError& error,
+                                DescriptionForm form) {
   platform::write_standard_error("thread 'main' panicked at ");
-  write_site(site);
+  platform::write_standard_error(site.text);
   platform::write_standard_error(":\n");
   platform::write_standard_error(message);
   platform::write_standard_error(": ");
@@ -53,18 +34,6 @@ template <typename Site>
     platform::write_backtrace();
   }
   end_process(kExitConsoleFailure);
-}
-
-}  // namespace
-
-void abort_with_console_failure(std::string_view message, FixedSite site, const ConsoleError& error,
-                                DescriptionForm form) {
-  report_failure(message, site, error, form);
-}
-
-void abort_with_console_failure(std::string_view message, SourceLocation location,
-                                const ConsoleError& error, DescriptionForm form) {
-  report_failure(message, location, error, form);
 }
 
 void end_process(int status) {
