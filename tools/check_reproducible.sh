@@ -37,7 +37,8 @@ second_user=()
 if [[ $(id -u) -eq 0 ]]; then
   other_uid=65534 # nobody
   second_user=(setpriv --reuid="$other_uid" --regid="$other_uid" --clear-groups --reset-env
-    env SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" HOME="$scratch/second")
+    env SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" HOME="$scratch/second"
+    ${CMAKE_BUILD_PARALLEL_LEVEL:+CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL})
   chmod 755 "$scratch"
   echo "the second build runs as user $other_uid with umask 027"
 else
