@@ -94,7 +94,16 @@ if [[ $status -ne 0 ]]; then
   echo "dpkg-buildpackage failed (status $status)" >&2
   exit 1
 fi
-grep -E '^(100% tests passed|[0-9]+% tests passed)|tests failed' "$scratch/build.log" || true
+grep -E '^[0-9]+% tests passed' "$scratch/build.log" || true
+# Debian's flags (_FORTIFY_SOURCE among them) bring warnings of their own;
+# the build does not make them errors, so they are shown here.
+warnings=$(grep -E ': warning: ' "$scratch/build.log" | sort -u || true)
+if [[ -n $warnings ]]; then
+  echo "compiler warnings under Debian's flags:"
+  echo "$warnings"
+else
+  echo "no compiler warning under Debian's flags"
+fi
 deb=("$scratch"/quorvane_"$version"-1_*.deb)
 echo "built: $(basename "${deb[0]}")"
 dpkg-deb --contents "${deb[0]}" | awk '{ print "  " $6 }'
