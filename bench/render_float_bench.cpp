@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 
-// render_float beside std::to_chars shortest, on the same values.
+// render_float beside std::to_chars shortest, on the same values. The small
+// sets are cycled, so after a few rounds the branch predictor knows them;
+// the distinct set is walked once per repetition, every value new, as the
+// values of a real run would be.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -24,6 +28,26 @@ std::vector<float> random_values() {
     const float value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
     if (std::isfinite(value)) values.push_back(value);
   }
+  return values;
+}
+
+// 4,194,304 finite bit patterns, no two alike, in random order: more than
+// any branch predictor can learn.
+constexpr std::int64_t kDistinctCount = std::int64_t{1} << 22;
+
+std::vector<float> distinct_values() {
+  std::vector<std::uint32_t> patterns;
+  patterns.reserve(static_cast<std::size_t>(kDistinctCount));
+  // A step that is odd visits every 32-bit pattern once before it returns,
+  // so these are all different; the non-finite ones are left out.
+  constexpr std::uint32_t kStep = 0x9E3779B1U;
+  for (std::uint32_t bits = 0; patterns.size() < patterns.capacity(); bits += kStep) {
+    if (std::isfinite(std::bit_cast<float>(bits))) patterns.push_back(bits);
+  }
+  std::shuffle(patterns.begin(), patterns.end(), std::mt19937(7));
+  std::vector<float> values;
+  values.reserve(patterns.size());
+  for (const std::uint32_t bits : patterns) values.push_back(std::bit_cast<float>(bits));
   return values;
 }
 
@@ -64,11 +88,15 @@ void BM_to_chars_shortest(benchmark::State& state, const std::vector<float>& val
 }
 
 const std::vector<float> kRandom = random_values();
+const std::vector<float> kDistinct = distinct_values();
 const std::vector<float> kFigures = report_figures();
 const std::vector<float> kLongest = longest_texts();
 
 BENCHMARK_CAPTURE(BM_to_chars_shortest, random, kRandom);
 BENCHMARK_CAPTURE(BM_render_float, random, kRandom);
+// One pass over the distinct values per repetition: each is rendered once.
+BENCHMARK_CAPTURE(BM_to_chars_shortest, distinct, kDistinct)->Iterations(kDistinctCount);
+BENCHMARK_CAPTURE(BM_render_float, distinct, kDistinct)->Iterations(kDistinctCount);
 BENCHMARK_CAPTURE(BM_to_chars_shortest, report_figures, kFigures);
 BENCHMARK_CAPTURE(BM_render_float, report_figures, kFigures);
 BENCHMARK_CAPTURE(BM_to_chars_shortest, longest_texts, kLongest);

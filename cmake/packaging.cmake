@@ -11,11 +11,17 @@ set(QUORVANE_CONTACT_NAME "Quorvane maintainers")
 set(QUORVANE_CONTACT_ADDRESS "maintainers@quorvane.invalid")
 set(QUORVANE_CONTACT "${QUORVANE_CONTACT_NAME} <${QUORVANE_CONTACT_ADDRESS}>")
 
+# Install components: `program` is what every install gets; the licence and
+# the changelog come as they are written (`documents`) everywhere but in the
+# .deb, which carries Debian's own forms of them (`debian`) instead. The
+# debian component is left out of a plain `cmake --install`.
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME program)
+
 if(WIN32)
   # A flat folder: quorvane.exe with its documents beside it.
-  install(TARGETS quorvane RUNTIME DESTINATION .)
-  install(FILES README.md CHANGELOG.md DESTINATION .)
-  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+  install(TARGETS quorvane RUNTIME DESTINATION . COMPONENT program)
+  install(FILES README.md CHANGELOG.md DESTINATION . COMPONENT documents)
+  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt COMPONENT documents)
 else()
   # The manual page, with the version in its header.
   configure_file(docs/quorvane.1.in quorvane.1 @ONLY)
@@ -54,10 +60,13 @@ else()
   add_custom_target(quorvane_documents ALL
     DEPENDS ${quorvane_compressed_man} ${quorvane_compressed_changelog})
 
-  install(TARGETS quorvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${quorvane_compressed_man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES README.md ${quorvane_compressed_changelog}
-    ${CMAKE_CURRENT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(TARGETS quorvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+  install(FILES ${quorvane_compressed_man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+    COMPONENT program)
+  install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
+  install(FILES LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT documents)
+  install(FILES ${quorvane_compressed_changelog} ${CMAKE_CURRENT_BINARY_DIR}/copyright
+    DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
 endif()
 
 # The values below reach CPackConfig.cmake as they are written here.
@@ -98,9 +107,12 @@ set(CPACK_SOURCE_IGNORE_FILES
   "^${quorvane_source_pattern}/\\.git(/|$)"
   "/node_modules/")
 
-# Per generator, at packaging time: the install prefix, and the time stamp
-# of every file in the packages.
+# Per generator, at packaging time: the install prefix, the components, and
+# the time stamp of every file in the packages; then the archives are made
+# the same for any building user.
+find_package(Python3 COMPONENTS Interpreter)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/staging_modes.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/normalise_archives.cmake)
 configure_file(packaging/cpack_project_config.cmake.in cpack_project_config.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpack_project_config.cmake)
 

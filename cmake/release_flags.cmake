@@ -4,11 +4,11 @@
 # exists and quorvane_gcc_like is set.
 
 if(quorvane_gcc_like)
-  # Names of source files, in the call sites the failure report shows and
-  # anywhere else the compiler writes one, start at the source tree's root
-  # (src/...), so that two builds of one commit in different folders make
-  # the same executable. Debug builds keep absolute paths for the debugger;
-  # their failure report reads the same, as SourceLocation cuts at "/src/".
+  # Names of source files, wherever the compiler writes one, start at the
+  # source tree's root (src/...), so that two builds of one commit in
+  # different folders make the same executable. Debug builds keep absolute
+  # paths for the debugger; the failure report names fixed sites, not
+  # paths, and reads the same in either.
   target_compile_options(quorvane_options INTERFACE
     $<$<NOT:$<CONFIG:Debug>>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=>)
 endif()

@@ -6,6 +6,12 @@
 # the same: the Linux release build with its .deb and .tar.gz, and the
 # Windows build with its .zip.
 #
+# Run as root, it makes the second build as another user (nobody, with
+# another umask), so that the comparison covers the building user too.
+# Either way it then reads the archives' listings: every entry owned by
+# user and group 0 (a .zip records no owner at all) and the names in
+# sorted order, which is what makes them the same for any user.
+#
 #   tools/check_reproducible.sh [commit]     (default: HEAD)
 #
 # Only what is committed is built (git archive), so run it after a commit.
@@ -25,16 +31,37 @@ builds=(
   "windows quorvane.exe *.zip"
 )
 
-for folder in "${folders[@]}"; do
+# How each folder's build is run: the second one as another user when
+# this script may switch users.
+second_user=()
+if [[ $(id -u) -eq 0 ]]; then
+  other_uid=65534 # nobody
+  second_user=(setpriv --reuid="$other_uid" --regid="$other_uid" --clear-groups --reset-env
+    env SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" HOME="$scratch/second"
+    ${CMAKE_BUILD_PARALLEL_LEVEL:+CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL})
+  chmod 755 "$scratch"
+  echo "the second build runs as user $other_uid with umask 027"
+else
+  echo "not root: both builds run as $(id -un); the archives' listings below show the owner"
+fi
+
+build_in() {
+  local folder=$1 preset
+  shift
   mkdir -p "$folder"
   git archive "$revision" | tar -x -C "$folder"
+  [[ $# -eq 0 ]] || chown -R "$other_uid:$other_uid" "$(dirname "$folder")"
   for build in "${builds[@]}"; do
     read -r preset _ <<<"$build"
     echo "== $preset in $folder"
-    (cd "$folder" && cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" >/dev/null &&
-      cd "build/$preset" && cpack >/dev/null)
+    "$@" bash -c 'umask 027; cd "$1" && cmake --preset "$2" >/dev/null &&
+      cmake --build --preset "$2" >/dev/null && cd "build/$2" && cpack >/dev/null' \
+      build "$folder" "$preset"
   done
-done
+}
+
+build_in "${folders[0]}"
+build_in "${folders[1]}" "${second_user[@]}"
 
 status=0
 for build in "${builds[@]}"; do
@@ -52,5 +79,39 @@ for build in "${builds[@]}"; do
       status=1
     fi
   done
+done
+
+# The archives' listings, from the first build.
+for archive in "${folders[0]}"/build/*/*.tar.gz "${folders[0]}"/build/*/*.zip; do
+  if python3 - "$archive" <<'PY'; then
+import sys, tarfile, zipfile
+path = sys.argv[1]
+def extra_fields(extra):
+    while len(extra) >= 4:
+        tag, size = int.from_bytes(extra[0:2], "little"), int.from_bytes(extra[2:4], "little")
+        yield tag
+        extra = extra[4 + size:]
+if path.endswith(".zip"):
+    entries = zipfile.ZipFile(path).infolist()
+    names = [entry.filename for entry in entries]
+    # 0x7875 and 0x7855: the Info-ZIP fields that carry a uid and gid.
+    owned = [entry.filename for entry in entries
+             if {0x7875, 0x7855} & set(extra_fields(entry.extra))]
+else:
+    members = tarfile.open(path).getmembers()
+    names = [member.name for member in members]
+    owned = [member.name for member in members
+             if (member.uid, member.gid, member.uname, member.gname) != (0, 0, "root", "root")]
+for name in owned:
+    print(f"  not owned by root: {name}", file=sys.stderr)
+if names != sorted(names):
+    print("  names not in sorted order", file=sys.stderr)
+sys.exit(1 if owned or names != sorted(names) else 0)
+PY
+    echo "owner 0/0, names sorted: $(basename "$archive")"
+  else
+    echo "NOT NORMALISED: $(basename "$archive")" >&2
+    status=1
+  fi
 done
 exit $status

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "answers/question.h"
+#include "answers/reply_failures.h"
 
 namespace quorvane {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "answers/question.h"
+#include "answers/reply_failures.h"
 #include "console/line_buffer.h"
 
 namespace quorvane {

@@ -31,14 +31,14 @@ class ConsoleOut {
 
   // Takes one piece of a message. The first failed transfer is returned and
   // nothing more of `text` is written.
-  std::optional<ConsoleError> write(std::string_view text);
+  [[nodiscard]] std::optional<ConsoleError> write(std::string_view text);
 
   // Passes on whatever the buffer holds.
-  std::optional<ConsoleError> flush();
+  [[nodiscard]] std::optional<ConsoleError> flush();
 
  private:
-  std::optional<ConsoleError> write_buffered(std::string_view text);
-  std::optional<ConsoleError> flush_held();
+  [[nodiscard]] std::optional<ConsoleError> write_buffered(std::string_view text);
+  [[nodiscard]] std::optional<ConsoleError> flush_held();
   [[nodiscard]] std::string_view held() const { return {buffer_.data(), held_}; }
 
   std::array<char, kCapacity> buffer_{};

@@ -8,8 +8,9 @@ namespace quorvane {
 
 // A site named in the heading of a failure report that is a fixed text of
 // the program, such as "src/main:40:42", and not a place in its source: each
-// question's failed read is reported under its own site, wherever the code
-// that asks it happens to stand.
+// question's failed read, and a failed print, is reported under its own
+// site, wherever the code that checks it happens to stand and whichever
+// compiler built it.
 struct FixedSite {
   std::string_view text;
 };

@@ -1,16 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "console/print_message.h"
 
+#include "console/fixed_site.h"
 #include "console/process_end.h"
 
 namespace quorvane::detail {
-void fail_printing(const ConsoleError& error) {
-  constexpr std::string_view kPrintFailure = "failed printing to stdout";
-  abort_with_console_failure(kPrintFailure, SourceLocation::here(), error, DescriptionForm::Plain);
-}
+namespace {
 
-// The failure report names the check above by its place, line 9 of this file
-// (src/console/print_message.cpp:9:65 with g++), and scripts may match it:
-// it stays there, which is why nothing above it has a line to spare.
+constexpr std::string_view kPrintFailure = "failed printing to stdout";
+// The site the failure report names for a failed print. Scripts match it,
+// so it is a fixed text of the program, the same for every compiler and
+// whatever this file looks like.
+constexpr FixedSite kPrintFailureSite{"src/console/print_message.cpp:9:65"};
+
+}  // namespace
+
+void fail_printing(const ConsoleError& error) {
+  abort_with_console_failure(kPrintFailure, kPrintFailureSite, error, DescriptionForm::Plain);
+}
 
 }  // namespace quorvane::detail

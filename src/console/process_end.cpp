@@ -2,10 +2,6 @@
 
 #include "console/process_end.h"
 
-#include <array>
-#include <charconv>
-#include <cstdint>
-
 #include "console/console_out.h"
 #include "platform/platform.h"
 
@@ -22,28 +18,13 @@ constexpr std::string_view kBacktraceHint =
 // there, never left with a hole, and the process ends as it would have.
 using ReportOutput = platform::StandardErrorPieces;
 
-void write_unsigned(ReportOutput& report, std::uint32_t value) {
-  std::array<char, 10> digits{};
-  const auto end = std::to_chars(digits.begin(), digits.end(), value).ptr;
-  report.write({digits.data(), static_cast<std::size_t>(end - digits.data())});
-}
+}  // namespace
 
-void write_site(ReportOutput& report, FixedSite site) { report.write(site.text); }
-
-void write_site(ReportOutput& report, SourceLocation location) {
-  report.write(location.file);
-  report.write(":");
-  write_unsigned(report, location.line);
-  report.write(":");
-  write_unsigned(report, location.column);
-}
-
-template <typename Site>
-[[noreturn]] void report_failure(std::string_view message, Site site, const ConsoleError& error,
-                                 DescriptionForm form) {
+void abort_with_console_failure(std::string_view message, FixedSite site, const ConsoleError& error,
+                                DescriptionForm form) {
   ReportOutput report;
   report.write("thread 'main' panicked at ");
-  write_site(report, site);
+  report.write(site.text);
   report.write(":\n");
   report.write(message);
   report.write(": ");
@@ -58,18 +39,6 @@ template <typename Site>
     platform::write_backtrace();
   }
   end_process(kExitConsoleFailure);
-}
-
-}  // namespace
-
-void abort_with_console_failure(std::string_view message, FixedSite site, const ConsoleError& error,
-                                DescriptionForm form) {
-  report_failure(message, site, error, form);
-}
-
-void abort_with_console_failure(std::string_view message, SourceLocation location,
-                                const ConsoleError& error, DescriptionForm form) {
-  report_failure(message, location, error, form);
 }
 
 void end_process(int status) {

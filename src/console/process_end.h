@@ -10,7 +10,6 @@
 
 #include "console/error_description.h"
 #include "console/fixed_site.h"
-#include "console/source_location.h"
 #include "platform/console_error.h"
 
 namespace quorvane {
@@ -18,12 +17,9 @@ namespace quorvane {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitConsoleFailure = 101;
 
-// Writes the failure report to standard error, naming `site` (a question's
-// fixed site) or `location` (the check's place in the source) as where it
+// Writes the failure report to standard error, naming `site` as where it
 // failed, then ends the process with kExitConsoleFailure.
 [[noreturn]] void abort_with_console_failure(std::string_view message, FixedSite site,
-                                             const ConsoleError& error, DescriptionForm form);
-[[noreturn]] void abort_with_console_failure(std::string_view message, SourceLocation location,
                                              const ConsoleError& error, DescriptionForm form);
 
 // Writes out what standard output still holds, ignoring any failure, and

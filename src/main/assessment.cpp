@@ -6,11 +6,11 @@
 
 #include "answers/ask_hours.h"
 #include "answers/match_yes_no.h"
-#include "answers/question.h"
 #include "answers/read_answer_line.h"
+#include "answers/reply_failures.h"
 #include "console/print_message.h"
 #include "main/device_catalogue.h"
-#include "main/questions.h"
+#include "main/question_read_failures.h"
 #include "report/report.h"
 
 namespace quorvane {

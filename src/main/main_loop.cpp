@@ -3,11 +3,11 @@
 #include "main/main_loop.h"
 
 #include "answers/match_yes_no.h"
-#include "answers/question.h"
 #include "answers/read_answer_line.h"
+#include "answers/reply_failures.h"
 #include "console/print_message.h"
 #include "main/assessment.h"
-#include "main/questions.h"
+#include "main/question_read_failures.h"
 #include "platform/platform.h"
 
 namespace quorvane {

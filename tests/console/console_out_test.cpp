@@ -6,6 +6,7 @@
 
 #include "console/print_message.h"
 #include "support/dialogue_text.h"
+#include "support/failure_report.h"
 #include "support/fake_platform.h"
 
 namespace quorvane::testing {
@@ -189,15 +190,10 @@ TEST(PrintMessage, FailedWriteStopsTheMessageAndEndsTheProgram) {
   EXPECT_EQ(exit_status_of([] { print_message("first\n", std::string_view("never"), "\n"); }), 101);
   // Only the failing line was tried: nothing after it was written.
   EXPECT_EQ(attempts, (std::vector<std::string>{"first\n"}));
-  EXPECT_TRUE(fake.standard_error().starts_with("thread 'main' panicked at src/console/"));
-#if defined(__GNUC__) && !defined(__clang__)
-  // The place of the check, as g++ gives it; scripts may match it.
-  EXPECT_TRUE(fake.standard_error().starts_with(
-      "thread 'main' panicked at src/console/print_message.cpp:9:65:\n"));
-#endif
-  EXPECT_NE(
-      fake.standard_error().find(":\nfailed printing to stdout: system text 32 (os error 32)\n"),
-      std::string::npos);
+  // The same site whichever compiler built the program: scripts match it.
+  EXPECT_EQ(fake.standard_error(),
+            failure_report("src/console/print_message.cpp:9:65",
+                           "failed printing to stdout: system text 32 (os error 32)"));
 }
 
 TEST(PrintMessage, RendersNumbersInPlace) {

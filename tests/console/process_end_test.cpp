@@ -44,27 +44,16 @@ INSTANTIATE_TEST_SUITE_P(Variable, FailureReport,
                                            HintCase{"1", false}, HintCase{"full", false},
                                            HintCase{"", false}));
 
-// A place in the source is named as file, line and column.
-TEST(FailureReport, NamesASourceLocationByFileLineAndColumn) {
-  FakePlatform& fake = reset_fake_platform();
-  exit_status_of([] {
-    abort_with_console_failure("failed", SourceLocation{"src/console/x.cpp", 9, 65},
-                               ConsoleError::os(32), DescriptionForm::Plain);
-  });
-  EXPECT_EQ(fake.standard_error(),
-            failure_report("src/console/x.cpp:9:65", "failed: system text 32 (os error 32)"));
-}
-
 TEST(EndProcess, WritesOutWhatIsHeldThenExits) {
   FakePlatform& fake = reset_fake_platform();
-  static_cast<void>(standard_output().write("unfinished"));
+  ASSERT_FALSE(standard_output().write("unfinished"));
   EXPECT_EQ(exit_status_of([] { end_process(0); }), 0);
   EXPECT_EQ(fake.transfers(), std::vector<std::string>{"unfinished"});
 }
 
 TEST(EndProcess, AFailureToWriteOutIsIgnored) {
   FakePlatform& fake = reset_fake_platform();
-  static_cast<void>(standard_output().write("unfinished"));
+  ASSERT_FALSE(standard_output().write("unfinished"));
   fake.write_override = [](std::span<const char>) {
     return platform::Transfer{0, ConsoleError::os(28)};
   };
@@ -76,7 +65,7 @@ TEST(EndProcess, AFailureToWriteOutIsIgnored) {
 // still held.
 TEST(AbortWithConsoleFailure, ReportPrecedesTheHeldOutput) {
   FakePlatform& fake = reset_fake_platform();
-  static_cast<void>(standard_output().write("held"));
+  ASSERT_FALSE(standard_output().write("held"));
   exit_status_of([] {
     abort_with_console_failure("m", FixedSite{"f:1:1"}, ConsoleError::os(5),
                                DescriptionForm::Plain);
@@ -135,7 +124,7 @@ TEST(AbortImmediately, AFailedMessageIsNotFollowedByItsLineFeed) {
 
 TEST(AbortImmediately, SaysItAndStopsWithoutFlushing) {
   FakePlatform& fake = reset_fake_platform();
-  static_cast<void>(standard_output().write("held"));
+  ASSERT_FALSE(standard_output().write("held"));
   EXPECT_EQ(exit_status_of([] { abort_immediately("memory allocation of 64 bytes failed"); }),
             std::nullopt);
   EXPECT_EQ(fake.standard_error(), "memory allocation of 64 bytes failed\n");

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,22 +14,194 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
+#include <system_error>
 #include <thread>
+#include <utility>
+#include <vector>
+
+extern char** environ;  // POSIX defines it, but no header need declare it
 
 namespace quorvane::e2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string temporary_path(const char* stem) {
-  const char* directory = std::getenv("TMPDIR");
-  std::string path = std::string(directory ? directory : "/tmp") + "/" + stem + "XXXXXX";
-  const int fd = ::mkstemp(path.data());
-  if (fd < 0) throw std::runtime_error("mkstemp failed");
-  ::close(fd);
-  return path;
+constexpr std::string_view kBacktraceVariable = "QUORVANE_BACKTRACE";
+
+[[noreturn]] void fail(const char* what, int error = errno) {
+  throw std::system_error(error, std::generic_category(), what);
+}
+
+// A file of the test's own under TMPDIR, removed when the run is over,
+// whichever way it ends.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string_view stem) {
+    const char* directory = std::getenv("TMPDIR");
+    path_ = std::string(directory ? directory : "/tmp") + "/" + std::string(stem) + "XXXXXX";
+    const int fd = ::mkstemp(path_.data());
+    if (fd < 0) fail("mkstemp");
+    ::close(fd);
+  }
+  ~TemporaryFile() { ::unlink(path_.c_str()); }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  [[nodiscard]] const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// One end of a pipe, closed when it goes out of scope unless closed before.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() { close(); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+  void reset(int fd) {
+    close();
+    fd_ = fd;
+  }
+  [[nodiscard]] int get() const { return fd_; }
+  [[nodiscard]] bool open() const { return fd_ >= 0; }
+  void close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  // Hands the descriptor over to whoever closes it next.
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_ = -1;
+};
+
+struct Pipe {
+  Descriptor read;
+  Descriptor write;
+};
+
+void open_pipe(Pipe& pipe) {
+  int ends[2] = {-1, -1};
+  if (::pipe2(ends, O_CLOEXEC) != 0) fail("pipe2");
+  pipe.read.reset(ends[0]);
+  pipe.write.reset(ends[1]);
+}
+
+// The child, killed and reaped if the run stops before it has ended.
+class Child {
+ public:
+  explicit Child(pid_t pid) : pid_(pid) {}
+  ~Child() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  // Reaps the child if it has ended (or, with `block`, once it has).
+  bool reap(bool block, int& status, rusage& usage) {
+    if (::wait4(pid_, &status, block ? 0 : WNOHANG, &usage) != pid_) return false;
+    pid_ = -1;
+    return true;
+  }
+  void kill() const { ::kill(pid_, SIGKILL); }
+
+ private:
+  pid_t pid_;
+};
+
+// What posix_spawn does in the child before the program starts: its
+// standard streams and signals. Nothing runs in the child between the
+// spawn and the exec but the C library's own steps.
+class SpawnPlan {
+ public:
+  SpawnPlan() {
+    if (const int error = ::posix_spawn_file_actions_init(&actions_); error != 0) {
+      fail("posix_spawn_file_actions_init", error);
+    }
+    if (const int error = ::posix_spawnattr_init(&attributes_); error != 0) {
+      ::posix_spawn_file_actions_destroy(&actions_);
+      fail("posix_spawnattr_init", error);
+    }
+  }
+  ~SpawnPlan() {
+    ::posix_spawnattr_destroy(&attributes_);
+    ::posix_spawn_file_actions_destroy(&actions_);
+  }
+  SpawnPlan(const SpawnPlan&) = delete;
+  SpawnPlan& operator=(const SpawnPlan&) = delete;
+
+  void put(int fd, int target) { check(::posix_spawn_file_actions_adddup2(&actions_, fd, target)); }
+  void open(int target, const std::string& path, int flags) {
+    check(::posix_spawn_file_actions_addopen(&actions_, target, path.c_str(), flags, 0));
+  }
+  void close(int target) { check(::posix_spawn_file_actions_addclose(&actions_, target)); }
+
+  // The program sees EPIPE where this process ignores SIGPIPE, so SIGPIPE
+  // is reset to its default, as a user's shell starts a program; and no
+  // signal is blocked.
+  void default_signals() {
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigset_t none;
+    sigemptyset(&none);
+    check(::posix_spawnattr_setsigdefault(&attributes_, &defaults));
+    check(::posix_spawnattr_setsigmask(&attributes_, &none));
+    check(::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK));
+  }
+
+  pid_t spawn(const std::string& path, const std::vector<std::string>& arguments,
+              const std::vector<std::string>& environment) {
+    std::vector<char*> argv = pointers(arguments);
+    std::vector<char*> envp = pointers(environment);
+    pid_t pid = 0;
+    if (const int error =
+            ::posix_spawn(&pid, path.c_str(), &actions_, &attributes_, argv.data(), envp.data());
+        error != 0) {
+      fail(path.c_str(), error);
+    }
+    return pid;
+  }
+
+ private:
+  static void check(int error) {
+    if (error != 0) fail("posix_spawn setup", error);
+  }
+  static std::vector<char*> pointers(const std::vector<std::string>& texts) {
+    std::vector<char*> result;
+    for (const auto& text : texts) result.push_back(const_cast<char*>(text.c_str()));
+    result.push_back(nullptr);
+    return result;
+  }
+
+  posix_spawn_file_actions_t actions_{};
+  posix_spawnattr_t attributes_{};
+};
+
+// This process's environment, with QUORVANE_BACKTRACE as the test sets it.
+std::vector<std::string> child_environment(const std::optional<std::string>& backtrace) {
+  std::vector<std::string> environment;
+  const std::string prefix = std::string(kBacktraceVariable) + "=";
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (!std::string_view(*entry).starts_with(prefix)) environment.emplace_back(*entry);
+  }
+  if (backtrace) environment.push_back(prefix + *backtrace);
+  return environment;
+}
+
+std::string limit_argument(const std::optional<long>& limit) {
+  return limit ? std::to_string(*limit) : std::string("-");
 }
 
 std::string slurp(const std::string& path) {
@@ -49,16 +222,6 @@ void write_all(int fd, const std::string& bytes) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;  // the child stopped reading
     done += static_cast<std::size_t>(n);
-  }
-}
-
-// In the child: put `fd` at `target`, or close `target` when fd < 0.
-void place(int fd, int target) {
-  if (fd < 0) {
-    ::close(target);
-  } else if (fd != target) {
-    ::dup2(fd, target);
-    ::close(fd);
   }
 }
 
@@ -98,87 +261,80 @@ std::string windows_system_text(int code) {
 
 Result run_quorvane(const Options& options) {
   const Target& program = target();
-  // A child that writes to a pipe nobody reads must see EPIPE, as a user's would.
+  // A write to a pipe whose reader has gone must fail here with EPIPE, not
+  // end the test.
   ::signal(SIGPIPE, SIG_IGN);
 
-  const std::string error_path = temporary_path("quorvane-err-");
-  const std::string input_path = temporary_path("quorvane-in-");
-  const std::string output_path = temporary_path("quorvane-out-");
-  write_file(input_path, options.input);
+  SpawnPlan plan;
+  plan.default_signals();
 
-  int input_pipe[2] = {-1, -1};
-  int output_pipe[2] = {-1, -1};
-  if (options.input_kind == Input::Pipe && ::pipe2(input_pipe, O_CLOEXEC) != 0)
-    throw std::runtime_error("pipe");
-  if ((options.output_kind == Output::Pipe || options.output_kind == Output::ReaderGone) &&
-      ::pipe2(output_pipe, O_CLOEXEC) != 0) {
-    throw std::runtime_error("pipe");
-  }
-  if (options.output_kind == Output::ReaderGone) {
-    ::close(output_pipe[0]);
-    output_pipe[0] = -1;
+  std::optional<TemporaryFile> input_file;
+  Pipe input_pipe;
+  switch (options.input_kind) {
+    case Input::Pipe:
+      open_pipe(input_pipe);
+      if (options.non_blocking_late_input) {
+        // A file status flag: the child's copy of the read end shares it.
+        ::fcntl(input_pipe.read.get(), F_SETFL,
+                ::fcntl(input_pipe.read.get(), F_GETFL) | O_NONBLOCK);
+      }
+      plan.put(input_pipe.read.get(), STDIN_FILENO);
+      break;
+    case Input::File:
+      if (options.input_file) {
+        plan.open(STDIN_FILENO, *options.input_file, O_RDONLY);
+      } else {
+        input_file.emplace("quorvane-in-");
+        write_file(input_file->path(), options.input);
+        plan.open(STDIN_FILENO, input_file->path(), O_RDONLY);
+      }
+      break;
+    case Input::Directory: plan.open(STDIN_FILENO, "/", O_RDONLY | O_DIRECTORY); break;
+    case Input::Closed: plan.close(STDIN_FILENO); break;
   }
 
+  std::optional<TemporaryFile> output_file;
+  Pipe output_pipe;
+  switch (options.output_kind) {
+    case Output::Pipe: open_pipe(output_pipe); break;
+    case Output::ReaderGone:
+      open_pipe(output_pipe);
+      output_pipe.read.close();
+      break;
+    case Output::File:
+      output_file.emplace("quorvane-out-");
+      plan.open(STDOUT_FILENO, output_file->path(), O_WRONLY | O_TRUNC);
+      break;
+    case Output::DevFull: plan.open(STDOUT_FILENO, "/dev/full", O_WRONLY); break;
+    case Output::DevNull: plan.open(STDOUT_FILENO, "/dev/null", O_WRONLY); break;
+    case Output::Closed: plan.close(STDOUT_FILENO); break;
+  }
+  if (output_pipe.write.open()) plan.put(output_pipe.write.get(), STDOUT_FILENO);
+
+  const TemporaryFile error_file("quorvane-err-");
+  plan.open(STDERR_FILENO, error_file.path(), O_WRONLY | O_TRUNC);
+
+  // Limits go through a small launcher that sets them on itself and then
+  // executes the program, as posix_spawn cannot set them.
+  std::string path = program.launcher;
+  std::vector<std::string> arguments;
+  if (options.address_space_limit || options.data_segment_limit) {
+    path = QUORVANE_LIMITED_START;
+    arguments = {path, limit_argument(options.address_space_limit),
+                 limit_argument(options.data_segment_limit), program.launcher};
+  }
+  arguments.insert(arguments.end(), program.arguments.begin(), program.arguments.end());
+  arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
+
+  // The feeder is declared before the child, so that on the way out the
+  // child is stopped first and the feeder's write then fails and returns.
+  std::jthread feeder;
   const auto start = Clock::now();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    int in = -1;
-    switch (options.input_kind) {
-      case Input::Pipe: in = ::dup(input_pipe[0]); break;
-      case Input::File:
-        in = ::open(options.input_file.value_or(input_path).c_str(), O_RDONLY);
-        break;
-      case Input::Directory: in = ::open("/", O_RDONLY | O_DIRECTORY); break;
-      case Input::Closed: break;
-    }
-    int out = -1;
-    switch (options.output_kind) {
-      case Output::Pipe:
-      case Output::ReaderGone: out = ::dup(output_pipe[1]); break;
-      case Output::File: out = ::open(output_path.c_str(), O_WRONLY | O_TRUNC); break;
-      case Output::DevFull: out = ::open("/dev/full", O_WRONLY); break;
-      case Output::DevNull: out = ::open("/dev/null", O_WRONLY); break;
-      case Output::Closed: break;
-    }
-    const int err = ::open(error_path.c_str(), O_WRONLY | O_TRUNC);
-    if (options.non_blocking_late_input) {
-      ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) | O_NONBLOCK);
-    }
-    place(in, STDIN_FILENO);
-    place(out, STDOUT_FILENO);
-    place(err, STDERR_FILENO);
-    ::signal(SIGPIPE, SIG_DFL);
-    if (options.backtrace_variable) {
-      ::setenv("QUORVANE_BACKTRACE", options.backtrace_variable->c_str(), 1);
-    } else {
-      ::unsetenv("QUORVANE_BACKTRACE");
-    }
-    if (options.address_space_limit) {
-      const rlimit limit{static_cast<rlim_t>(*options.address_space_limit),
-                         static_cast<rlim_t>(*options.address_space_limit)};
-      ::setrlimit(RLIMIT_AS, &limit);
-    }
-    if (options.data_segment_limit) {
-      const rlimit limit{static_cast<rlim_t>(*options.data_segment_limit),
-                         static_cast<rlim_t>(*options.data_segment_limit)};
-      ::setrlimit(RLIMIT_DATA, &limit);
-    }
-    std::vector<char*> argv;
-    for (const auto& argument : program.arguments) {
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    for (const auto& argument : options.arguments) {
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    ::execv(program.launcher.c_str(), argv.data());
-    ::_exit(127);
-  }
+  Child child(plan.spawn(path, arguments, child_environment(options.backtrace_variable)));
 
-  std::thread feeder;
   if (options.input_kind == Input::Pipe) {
-    ::close(input_pipe[0]);
-    feeder = std::thread([fd = input_pipe[1], &options] {
+    input_pipe.read.close();
+    feeder = std::jthread([fd = input_pipe.write.release(), &options] {
       if (options.non_blocking_late_input) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
       }
@@ -186,58 +342,50 @@ Result run_quorvane(const Options& options) {
       ::close(fd);
     });
   }
-  if (output_pipe[1] >= 0) ::close(output_pipe[1]);
+  output_pipe.write.close();
 
   Result result;
   auto last_output = start;
   const auto deadline = start + options.timeout;
   int status = 0;
   rusage usage{};
-  bool reaped = false;
   char chunk[65536];
-  while (!reaped) {
-    if (output_pipe[0] >= 0) {
-      pollfd watched{output_pipe[0], POLLIN, 0};
+  for (bool reaped = false; !reaped;) {
+    if (output_pipe.read.open()) {
+      pollfd watched{output_pipe.read.get(), POLLIN, 0};
       ::poll(&watched, 1, 20);
-      const ssize_t n = ::read(output_pipe[0], chunk, sizeof chunk);
+      const ssize_t n = ::read(output_pipe.read.get(), chunk, sizeof chunk);
       if (n > 0) {
         result.output.append(chunk, static_cast<std::size_t>(n));
         last_output = Clock::now();
       } else if (n == 0) {
-        ::close(output_pipe[0]);
-        output_pipe[0] = -1;
+        output_pipe.read.close();
       }
     } else {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (::wait4(child, &status, WNOHANG, &usage) == child) {
-      reaped = true;
-    } else if (Clock::now() > deadline) {
+    reaped = child.reap(false, status, usage);
+    if (!reaped && Clock::now() > deadline) {
       result.timed_out = true;
-      ::kill(child, SIGKILL);
-      ::wait4(child, &status, 0, &usage);
-      reaped = true;
+      child.kill();
+      reaped = child.reap(true, status, usage);
     }
   }
   const auto end = Clock::now();
-  if (output_pipe[0] >= 0) {
-    for (ssize_t n; (n = ::read(output_pipe[0], chunk, sizeof chunk)) > 0;) {
+  if (output_pipe.read.open()) {
+    for (ssize_t n; (n = ::read(output_pipe.read.get(), chunk, sizeof chunk)) > 0;) {
       result.output.append(chunk, static_cast<std::size_t>(n));
     }
-    ::close(output_pipe[0]);
   }
   if (feeder.joinable()) feeder.join();
 
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   result.peak_resident_kib = usage.ru_maxrss;
-  if (options.output_kind == Output::File) result.output = slurp(output_path);
-  result.error_output = slurp(error_path);
+  if (output_file) result.output = slurp(output_file->path());
+  result.error_output = slurp(error_file.path());
   result.elapsed = end - start;
   result.quiet_before_exit = end - last_output;
-  ::unlink(error_path.c_str());
-  ::unlink(input_path.c_str());
-  ::unlink(output_path.c_str());
   return result;
 }
 

@@ -11,8 +11,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <regex>
 #include <string>
 #include <string_view>
@@ -172,8 +174,18 @@ class Terminal {
     return true;
   }
 
+  // Sends every key, or fails the test: a key that never reached the
+  // terminal would only show later as a question left waiting.
   void type(std::string_view keys) {
-    static_cast<void>(::write(master_, keys.data(), keys.size()));
+    while (!keys.empty()) {
+      const ssize_t sent = ::write(master_, keys.data(), keys.size());
+      if (sent < 0 && errno == EINTR) continue;
+      if (sent <= 0) {
+        ADD_FAILURE() << "typing into the terminal failed: " << std::strerror(errno);
+        return;
+      }
+      keys.remove_prefix(static_cast<std::size_t>(sent));
+    }
   }
 
   // Reads the rest of the screen, then the exit status.

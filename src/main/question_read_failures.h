@@ -7,7 +7,7 @@
 // texts of the program that scripts may match; they stay as they are
 // whichever file asks the question.
 
-#include "answers/question.h"
+#include "answers/reply_failures.h"
 
 namespace quorvane {
 
