@@ -3,8 +3,8 @@
 # Builds one commit twice, in two temporary folders of different names and
 # depths, with the same SOURCE_DATE_EPOCH (the commit's time), and checks
 # that the executables and the packages of the two builds are byte for byte
-# the same: the Linux release build with its .deb and .tar.gz, and the
-# Windows build with its .zip.
+# the same: the Linux release build with its .deb and .tar.gz, the
+# Windows build with its .zip, and the web page's build with its .zip.
 #
 # Run as root, it makes the second build as another user (nobody, with
 # another umask), so that the comparison covers the building user too.
@@ -29,6 +29,7 @@ folders=("$scratch/first" "$scratch/second/a-longer-folder-name")
 builds=(
   "release quorvane *.deb *.tar.gz"
   "windows quorvane.exe *.zip"
+  "web site/quorvane.wasm site/quorvane.js quorvane-web-*.zip"
 )
 
 # How each folder's build is run: the second one as another user when
@@ -54,8 +55,10 @@ build_in() {
   for build in "${builds[@]}"; do
     read -r preset _ <<<"$build"
     echo "== $preset in $folder"
+    # The page's build makes its own .zip; cpack is for the programs.
     "$@" bash -c 'umask 027; cd "$1" && cmake --preset "$2" >/dev/null &&
-      cmake --build --preset "$2" >/dev/null && cd "build/$2" && cpack >/dev/null' \
+      cmake --build --preset "$2" >/dev/null && cd "build/$2" &&
+      { [[ $2 == web ]] || cpack >/dev/null; }' \
       build "$folder" "$preset"
   done
 }
