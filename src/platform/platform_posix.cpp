@@ -38,12 +38,6 @@ PosixCalls& posix_calls() {
   static PosixCalls calls{::read, ::write, ::poll, ::nanosleep};
   return calls;
 }
-
-// Nothing of its own: exit_process and fail_fast go on as the program's do.
-ProcessCalls& process_calls() {
-  static ProcessCalls calls{[](int /*status*/) {}, [] {}};
-  return calls;
-}
 #endif
 
 namespace {

@@ -47,12 +47,6 @@ WindowsCalls& windows_calls() {
   static WindowsCalls calls = the_systems_calls();
   return calls;
 }
-
-// Nothing of its own: exit_process and fail_fast go on as the program's do.
-ProcessCalls& process_calls() {
-  static ProcessCalls calls{[](int /*status*/) {}, [] {}};
-  return calls;
-}
 #endif
 
 // The system calls: through the table that tests fill in the scripted

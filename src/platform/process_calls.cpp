@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+
+// The end of the process in the scripted build of a platform file, shared by
+// the POSIX and the Windows one.
+
+#include "platform/process_calls.h"
+
+namespace quorvane::platform {
+
+// Nothing of its own: exit_process and fail_fast go on as the program's do.
+ProcessCalls& process_calls() {
+  static ProcessCalls calls{[](int /*status*/) {}, [] {}};
+  return calls;
+}
+
+}  // namespace quorvane::platform
