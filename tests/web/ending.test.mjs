@@ -151,6 +151,20 @@ test(`${kEngine}: on a phone, the buttons do what the keys do: Send, End of inpu
   await finish();
 });
 
+test(`${kEngine}: the buttons are reached with Tab and pressed with Enter`,
+    {timeout: 60000}, async () => {
+      const atName = await transcript('end_at_name');
+      const {tab, finish} = await openPage(browser.browser);
+      const names = await tab.evaluate(() => [...document.querySelectorAll('button')]
+          .map((button) => button.textContent));
+      assert.deepEqual(names, ['Send', 'End of input', 'Stop', 'Start again']);
+      await tab.press({key: 'Tab'}, {key: 'Tab'});
+      assert.equal(await tab.evaluate(() => document.activeElement.textContent), 'End of input');
+      await tab.press('\n');
+      assertOutputs(await waitForEnd(tab), atName);
+      await finish();
+    });
+
 test(`${kEngine}: after the end the page starts again, from the button or from Enter, each ` +
     'run afresh', {timeout: 60000}, async () => {
   const atName = await transcript('end_at_name');

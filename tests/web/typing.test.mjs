@@ -22,6 +22,13 @@ test(`${kEngine}: a session typed key by key, edited with Backspace and the arro
   const {tab, finish} = await openPage(browser.browser, {viewport: {width: 1000, height: 760}});
   assert.equal(await tab.evaluate(() => document.activeElement.id), 'reply',
       'the keyboard is in the answer field');
+  // A name is typed as the person means it: nothing corrects, capitalises
+  // or completes it, and the phone's key says what Enter does.
+  assert.deepEqual(await tab.evaluate(() => Object.fromEntries(['autocomplete', 'autocapitalize',
+    'autocorrect', 'spellcheck', 'enterkeyhint'].map((name) =>
+    [name, document.getElementById('reply').getAttribute(name)]))),
+  {autocomplete: 'off', autocapitalize: 'off', autocorrect: 'off', spellcheck: 'false',
+    enterkeyhint: 'send'});
 
   // Zoé€, two Backspaces (a three-byte and a two-byte character), then Zë
   // mended in the middle: an o typed after moving left.
