@@ -6,6 +6,11 @@ any user who builds it: entries in name order, every one owned by root
 name but root's, no access or change time, no extra fields). Contents,
 modes and modification times stay as cpack wrote them.
 
+A .deb's own members (debian-binary, control.tar.gz, data.tar.gz) are
+already in their fixed order and their contents owned by root; only the
+ar archive's headers carry the mode that the builder's umask gave the
+files cpack wrote, and that is set to 0644, owner 0.
+
     normalise_archive.py <archive>...
 """
 
@@ -63,14 +68,42 @@ def normalise_zip(path):
             archive.writestr(entry, contents[info.filename], compresslevel=9)
 
 
+# An ar member's header: name, mtime, uid, gid, mode, size, then a fixed
+# two-byte end; each field a space-padded text.
+AR_MAGIC = b"!<arch>\n"
+AR_HEADER = 60
+AR_OWNER = slice(28, 40)
+AR_MODE = slice(40, 48)
+AR_SIZE = slice(48, 58)
+
+
+def normalise_deb(path):
+    with open(path, "rb") as original:
+        data = bytearray(original.read())
+    if not data.startswith(AR_MAGIC):
+        sys.exit(f"{path}: not an ar archive")
+    at = len(AR_MAGIC)
+    while at + AR_HEADER <= len(data):
+        header = data[at:at + AR_HEADER]
+        header[AR_OWNER] = b"0".ljust(6) + b"0".ljust(6)
+        header[AR_MODE] = b"100644".ljust(8)
+        data[at:at + AR_HEADER] = header
+        size = int(header[AR_SIZE].decode())
+        at += AR_HEADER + size + size % 2  # members are padded to an even size
+    with open(path, "wb") as out:
+        out.write(data)
+
+
 def main(paths):
     for path in paths:
         if path.endswith(".tar.gz"):
             normalise_tar_gz(path)
         elif path.endswith(".zip"):
             normalise_zip(path)
+        elif path.endswith(".deb"):
+            normalise_deb(path)
         else:
-            sys.exit(f"{path}: neither a .tar.gz nor a .zip")
+            sys.exit(f"{path}: neither a .tar.gz, a .zip nor a .deb")
 
 
 if __name__ == "__main__":
