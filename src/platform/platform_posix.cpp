@@ -23,15 +23,53 @@
 
 #include "platform/platform.h"
 #include "platform/posix_calls.h"
+#include "platform/process_calls.h"
 
 namespace quorvane::platform {
 
+#if QUORVANE_SCRIPTED_PLATFORM
 PosixCalls& posix_calls() {
   static PosixCalls calls{::read, ::write, ::poll, ::nanosleep};
   return calls;
 }
 
+ProcessCalls& process_calls() {
+  static ProcessCalls calls{[](int status) { std::exit(status); }, [] { std::abort(); }};
+  return calls;
+}
+#endif
+
 namespace {
+
+// The system calls: through the table that tests fill in the scripted
+// build, straight to the C library in the one that ships.
+#if QUORVANE_SCRIPTED_PLATFORM
+ssize_t system_read(int descriptor, void* bytes, std::size_t count) {
+  return posix_calls().read(descriptor, bytes, count);
+}
+ssize_t system_write(int descriptor, const void* bytes, std::size_t count) {
+  return posix_calls().write(descriptor, bytes, count);
+}
+int system_poll(pollfd* watched, nfds_t count, int timeout) {
+  return posix_calls().poll(watched, count, timeout);
+}
+int system_nanosleep(const timespec* duration, timespec* remaining) {
+  return posix_calls().nanosleep(duration, remaining);
+}
+#else
+ssize_t system_read(int descriptor, void* bytes, std::size_t count) {
+  return ::read(descriptor, bytes, count);
+}
+ssize_t system_write(int descriptor, const void* bytes, std::size_t count) {
+  return ::write(descriptor, bytes, count);
+}
+int system_poll(pollfd* watched, nfds_t count, int timeout) {
+  return ::poll(watched, count, timeout);
+}
+int system_nanosleep(const timespec* duration, timespec* remaining) {
+  return ::nanosleep(duration, remaining);
+}
+#endif
 
 // A closed pipe must come back as EPIPE from write, for the failure report,
 // rather than as a signal that ends the process without a word.
@@ -66,7 +104,7 @@ bool is_would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK;
 // a failed wait.
 int wait_until_ready(int descriptor, short events) {
   pollfd watched{descriptor, events, 0};
-  while (posix_calls().poll(&watched, 1, -1) < 0) {
+  while (system_poll(&watched, 1, -1) < 0) {
     if (errno != EINTR) {
       return errno;
     }
@@ -105,21 +143,20 @@ Transfer keep_trying(int descriptor, short ready_for, Transfer closed, Step step
 Transfer read_standard_input(std::span<char> block) {
   map_large_blocks_alone();
   return keep_trying(STDIN_FILENO, POLLIN, Transfer{},
-                     [&] { return posix_calls().read(STDIN_FILENO, block.data(), block.size()); });
+                     [&] { return system_read(STDIN_FILENO, block.data(), block.size()); });
 }
 
 // A closed standard output drops the text as if it had been shown.
 Transfer write_standard_output(std::span<const char> bytes) {
   ignore_broken_pipe_signal();
-  return keep_trying(STDOUT_FILENO, POLLOUT, Transfer{bytes.size(), std::nullopt}, [&] {
-    return posix_calls().write(STDOUT_FILENO, bytes.data(), bytes.size());
-  });
+  return keep_trying(STDOUT_FILENO, POLLOUT, Transfer{bytes.size(), std::nullopt},
+                     [&] { return system_write(STDOUT_FILENO, bytes.data(), bytes.size()); });
 }
 
 void write_standard_error(std::string_view text) {
   ignore_broken_pipe_signal();
   while (!text.empty()) {
-    const ssize_t count = posix_calls().write(STDERR_FILENO, text.data(), text.size());
+    const ssize_t count = system_write(STDERR_FILENO, text.data(), text.size());
     if (count > 0) {
       text.remove_prefix(static_cast<std::size_t>(count));
       continue;
@@ -182,7 +219,7 @@ void write_backtrace() {
 
 void pause_for_seconds(int seconds) {
   timespec remaining{seconds, 0};
-  while (posix_calls().nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
+  while (system_nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
   }
 }
 
@@ -252,8 +289,18 @@ ErrorCategory category_of(std::int32_t code) {
   }
 }
 
-void exit_process(int status) { std::exit(status); }
+void exit_process(int status) {
+#if QUORVANE_SCRIPTED_PLATFORM
+  process_calls().exit(status);
+#endif
+  std::exit(status);
+}
 
-void fail_fast() { std::abort(); }
+void fail_fast() {
+#if QUORVANE_SCRIPTED_PLATFORM
+  process_calls().fail_fast();
+#endif
+  std::abort();
+}
 
 }  // namespace quorvane::platform

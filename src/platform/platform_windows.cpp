@@ -22,6 +22,7 @@
 #include "platform/console_read_rules.h"
 #include "platform/console_write_rules.h"
 #include "platform/platform.h"
+#include "platform/process_calls.h"
 #include "platform/windows_calls.h"
 #include "platform/windows_console.h"
 
@@ -61,11 +62,31 @@ ConsoleError last_system_error() {
 
 }  // namespace
 
+#if QUORVANE_SCRIPTED_PLATFORM
 WindowsCalls& windows_calls() {
   static WindowsCalls calls{&::ReadConsoleW, &::WriteConsoleW, &::MultiByteToWideChar,
                             &::WideCharToMultiByte};
   return calls;
 }
+
+ProcessCalls& process_calls() {
+  static ProcessCalls calls{[](int status) { ::ExitProcess(static_cast<UINT>(status)); },
+                            [] { std::abort(); }};
+  return calls;
+}
+#endif
+
+// The console calls: through the table that tests fill in the scripted
+// build, straight to the system in the one that ships.
+namespace {
+#if QUORVANE_SCRIPTED_PLATFORM
+const WindowsCalls& console_calls() { return windows_calls(); }
+#else
+constexpr WindowsCalls kConsoleCalls{&::ReadConsoleW, &::WriteConsoleW, &::MultiByteToWideChar,
+                                     &::WideCharToMultiByte};
+const WindowsCalls& console_calls() { return kConsoleCalls; }
+#endif
+}  // namespace
 
 Transfer ConsoleInput::read(HANDLE console, std::span<char> block) {
   // Each UTF-16 unit becomes at most three bytes of UTF-8 (a pair, four).
@@ -83,7 +104,7 @@ Transfer ConsoleInput::read(HANDLE console, std::span<char> block) {
     // The console says that Ctrl+C cut a read short only through the last
     // error, which a successful call leaves as it was.
     ::SetLastError(ERROR_SUCCESS);
-    if (windows_calls().read_console(console, units.data() + held, room, &delivered, &control) ==
+    if (console_calls().read_console(console, units.data() + held, room, &delivered, &control) ==
         0) {
       if (::GetLastError() == kInvalidHandle) return {};
       return {0, last_system_error()};
@@ -100,7 +121,7 @@ Transfer ConsoleInput::read(HANDLE console, std::span<char> block) {
         return {0, ConsoleError::fixed(ErrorCategory::InvalidData, kUnpairedSurrogate)};
       case console_input::Settled::Text: break;
     }
-    const int bytes = windows_calls().wide_char_to_multi_byte(
+    const int bytes = console_calls().wide_char_to_multi_byte(
         CP_UTF8, WC_ERR_INVALID_CHARS, units.data(), static_cast<int>(settled.count), block.data(),
         static_cast<int>(block.size()), nullptr, nullptr);
     if (bytes <= 0) return {0, last_system_error()};
@@ -114,14 +135,14 @@ Transfer write_console(HANDLE console, std::span<const char> bytes) {
   if (text.empty()) return {};
   // Every unit comes from at least one byte.
   std::array<wchar_t, kMostBytes> units{};
-  const int count = windows_calls().multi_byte_to_wide_char(
+  const int count = console_calls().multi_byte_to_wide_char(
       CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), units.data(),
       static_cast<int>(units.size()));
   if (count <= 0) return {0, last_system_error()};
   std::size_t written = 0;
   while (written < static_cast<std::size_t>(count)) {
     DWORD step = 0;
-    if (windows_calls().write_console(console, units.data() + written,
+    if (console_calls().write_console(console, units.data() + written,
                                       static_cast<DWORD>(static_cast<std::size_t>(count) - written),
                                       &step, nullptr) == 0) {
       if (::GetLastError() == kInvalidHandle) return {bytes.size(), std::nullopt};
@@ -398,13 +419,21 @@ ErrorCategory category_of(std::int32_t code) {
   }
 }
 
-void exit_process(int status) { ::ExitProcess(static_cast<UINT>(status)); }
+void exit_process(int status) {
+#if QUORVANE_SCRIPTED_PLATFORM
+  process_calls().exit(status);
+#endif
+  ::ExitProcess(static_cast<UINT>(status));
+}
 
 // The fail-fast service ends the process at once, without unwinding or exit
 // handlers, with code 7 (FAST_FAIL_FATAL_APP_EXIT) in its exception record.
 // The toolchain's intrinsic where it has one; the same interrupt by hand for
 // a mingw-w64 that lacks it.
 void fail_fast() {
+#if QUORVANE_SCRIPTED_PLATFORM
+  process_calls().fail_fast();
+#endif
   constexpr unsigned kFatalAppExit = 7;
   static_assert(kFatalAppExit == FAST_FAIL_FATAL_APP_EXIT);
 #if QUORVANE_HAVE_FASTFAIL

@@ -3,9 +3,14 @@
 #pragma once
 
 // The system calls through which the POSIX platform file moves bytes and
-// waits. They go through this table so that a test can put its own in
-// their place and make any of them fail (interrupted, told to wait, a short
-// write, a full disk, a closed descriptor) without tricks on the real system.
+// waits, as a table that a test can fill with its own, to make any of them
+// fail (interrupted, told to wait, a short write, a full disk, a closed
+// descriptor) without tricks on the real system.
+//
+// Only the scripted build of the file (the library quorvane_platform_scripted,
+// compiled with QUORVANE_SCRIPTED_PLATFORM) has the table; the program that
+// ships calls the system directly, so that it carries no writable pointer to
+// a system call and the C library's checked forms of the calls apply.
 
 #include <poll.h>
 #include <sys/types.h>
@@ -23,6 +28,7 @@ struct PosixCalls {
 };
 
 // The calls in use: the system's own, unless a test has put others in.
+// Defined in the scripted build alone.
 PosixCalls& posix_calls();
 
 }  // namespace quorvane::platform

@@ -6,6 +6,10 @@
 // and converts text. They go through this table so that a test can put its
 // own in their place and make any of them fail, come back short or deliver
 // what a person types, without a person at a console.
+//
+// Only the scripted build of the file (the library quorvane_platform_scripted,
+// compiled with QUORVANE_SCRIPTED_PLATFORM) has the table; the program that
+// ships calls the system through a constant one.
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -22,6 +26,7 @@ struct WindowsCalls {
 };
 
 // The calls in use: the system's own, unless a test has put others in.
+// Defined in the scripted build alone.
 WindowsCalls& windows_calls();
 
 }  // namespace quorvane::platform

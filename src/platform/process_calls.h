@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+// How a scripted build of a platform file ends the process. A test that
+// runs the whole program over the real platform file puts in functions
+// that throw, to get control back where the process would end; when they
+// return, or were never replaced, the process ends as the program's own
+// does. Defined in the scripted build alone (see posix_calls.h).
+
+namespace quorvane::platform {
+
+struct ProcessCalls {
+  void (*exit)(int status);
+  void (*fail_fast)();
+};
+
+// The ends in use: the system's own, unless a test has put others in.
+ProcessCalls& process_calls();
+
+}  // namespace quorvane::platform
