@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -54,12 +56,21 @@ struct Step {
   unsigned detail;
 };
 
-Step next_step() {
-  if (current->next_step >= current->script.size()) {
-    return {Outcome::Count, 0};
+// QUORVANE_FUZZ_TRACE=1 shows each call's step as it is taken, to read a
+// failing input by.
+const bool kTracing = std::getenv("QUORVANE_FUZZ_TRACE") != nullptr;
+
+Step next_step(const char* call) {
+  Step step{Outcome::Count, 0};
+  if (current->next_step < current->script.size()) {
+    const std::uint8_t byte = current->script[current->next_step++];
+    step = {static_cast<Outcome>(byte >> kDetailBits), byte & kDetailMask};
   }
-  const std::uint8_t byte = current->script[current->next_step++];
-  return {static_cast<Outcome>(byte >> kDetailBits), byte & kDetailMask};
+  if (kTracing) {
+    std::fprintf(stderr, "[%s: outcome %d detail %u, input at %zu]\n", call,
+                 static_cast<int>(step.outcome), step.detail, current->delivered);
+  }
+  return step;
 }
 
 ssize_t fail(int error) {
@@ -75,7 +86,7 @@ ssize_t played_read(int descriptor, void* bytes, std::size_t count) {
     now.played->read_after_failure = true;
   }
   if (now.input_closed) return fail(EBADF);
-  const Step step = next_step();
+  const Step step = next_step("read");
   if (step.outcome == Outcome::Interrupted) return fail(EINTR);
   if (step.outcome == Outcome::WouldBlock) return fail(EAGAIN);
   if (step.outcome == Outcome::Final) {
@@ -101,6 +112,12 @@ ssize_t played_read(int descriptor, void* bytes, std::size_t count) {
     }
   } else if (step.detail != 0) {
     moved = std::min<std::size_t>(moved, step.detail);
+  }
+  if (moved == 0) {
+    // The end of the typed bytes. The reference must see an end here too,
+    // and not a failure that a later call may bring at the same place.
+    reference.ends_at.push_back(now.delivered);
+    return 0;
   }
   std::memcpy(bytes, rest.data(), moved);
   now.delivered += moved;
@@ -136,13 +153,10 @@ ssize_t played_write(int descriptor, const void* bytes, std::size_t count) {
   if (descriptor == STDOUT_FILENO && now.output_closed) {
     return fail(EBADF);  // a closed standard output stays closed, and is no failure
   }
-  if (descriptor == STDOUT_FILENO && now.output_failed) {
-    now.played->output_after_failure = true;
-  }
   if (descriptor == STDERR_FILENO && now.error_failed) {
     now.played->error_after_failure = true;
   }
-  const Step step = next_step();
+  const Step step = next_step(descriptor == STDERR_FILENO ? "write 2" : "write 1");
   if (step.outcome == Outcome::Interrupted) return fail(EINTR);
   if (step.outcome == Outcome::WouldBlock) return fail(EAGAIN);
   if (step.outcome == Outcome::Final) {
@@ -159,7 +173,7 @@ ssize_t played_write(int descriptor, const void* bytes, std::size_t count) {
 int played_poll(pollfd* watched, nfds_t, int) {
   watched->revents = watched->events;
   if (current == nullptr) return 1;
-  const Step step = next_step();
+  const Step step = next_step("poll");
   if (step.outcome == Outcome::Interrupted) return static_cast<int>(fail(EINTR));
   if (step.outcome != Outcome::Final) return 1;
   const int fault = kPollFaults[step.detail % kPollFaults.size()];
@@ -189,7 +203,7 @@ int played_nanosleep(const timespec* duration, timespec* remaining) {
   if (now.pause_left != 0 && asked != now.pause_left) {
     now.played->pause_restarted_wrongly = true;
   }
-  const Step step = next_step();
+  const Step step = next_step("nanosleep");
   std::int64_t slept = asked;
   if (step.outcome == Outcome::Interrupted) {
     slept = asked * step.detail / (kDetailMask + 1);
@@ -217,7 +231,6 @@ void script_calls(std::span<const std::uint8_t> script, std::string_view typed,
   played.slept_nanoseconds = 0;
   played.reference = SessionScript{.input = typed};
   played.read_after_failure = false;
-  played.output_after_failure = false;
   played.error_after_failure = false;
   played.pause_restarted_wrongly = false;
   current = &session;

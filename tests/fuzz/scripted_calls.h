@@ -25,9 +25,10 @@ struct CallsPlayed {
   // The reference session: the input as far as it was delivered, and where
   // each stream met its end.
   SessionScript reference;
-  // Calls made where none may be: on a stream after its final failure.
+  // Calls made where none may be: a read after the input failed, a write
+  // to standard error after it failed. (Standard output may take what its
+  // buffer still held once the report is out, as the process ends.)
   bool read_after_failure = false;
-  bool output_after_failure = false;
   bool error_after_failure = false;
   // A pause asked for a different time than the one an interruption left.
   bool pause_restarted_wrongly = false;
