@@ -16,40 +16,45 @@ constexpr const char* kBacktraceVariable = "QUORVANE_BACKTRACE";
 constexpr std::string_view kBacktraceHint =
     "note: run with `QUORVANE_BACKTRACE=1` environment variable to display a backtrace\n";
 
-void write_unsigned(std::uint32_t value) {
+// The report goes out piece by piece, from fixed storage, so that it comes
+// out even when memory has run out. After the first piece that standard
+// error does not take, nothing more is written: the report is cut short
+// there, never left with a hole, and the process ends as it would have.
+using ReportOutput = platform::StandardErrorPieces;
+
+void write_unsigned(ReportOutput& report, std::uint32_t value) {
   std::array<char, 10> digits{};
   const auto end = std::to_chars(digits.begin(), digits.end(), value).ptr;
-  platform::write_standard_error({digits.data(), static_cast<std::size_t>(end - digits.data())});
+  report.write({digits.data(), static_cast<std::size_t>(end - digits.data())});
 }
 
-void write_site(FixedSite site) { platform::write_standard_error(site.text); }
+void write_site(ReportOutput& report, FixedSite site) { report.write(site.text); }
 
-void write_site(SourceLocation location) {
-  platform::write_standard_error(location.file);
-  platform::write_standard_error(":");
-  write_unsigned(location.line);
-  platform::write_standard_error(":");
-  write_unsigned(location.column);
+void write_site(ReportOutput& report, SourceLocation location) {
+  report.write(location.file);
+  report.write(":");
+  write_unsigned(report, location.line);
+  report.write(":");
+  write_unsigned(report, location.column);
 }
 
 template <typename Site>
 [[noreturn]] void report_failure(std::string_view message, Site site, const ConsoleError& error,
                                  DescriptionForm form) {
-  platform::write_standard_error("thread 'main' panicked at ");
-  write_site(site);
-  platform::write_standard_error(":\n");
-  platform::write_standard_error(message);
-  platform::write_standard_error(": ");
-  // Piece by piece from fixed storage: the report must come out even when
-  // memory has run out.
-  auto to_standard_error = [](std::string_view piece) { platform::write_standard_error(piece); };
-  write_description(error, form, to_standard_error);
-  platform::write_standard_error("\n");
+  ReportOutput report;
+  report.write("thread 'main' panicked at ");
+  write_site(report, site);
+  report.write(":\n");
+  report.write(message);
+  report.write(": ");
+  auto to_report = [&report](std::string_view piece) { report.write(piece); };
+  write_description(error, form, to_report);
+  report.write("\n");
 
   const auto backtrace = platform::environment_variable(kBacktraceVariable);
   if (!backtrace || *backtrace == "0") {
-    platform::write_standard_error(kBacktraceHint);
-  } else {
+    report.write(kBacktraceHint);
+  } else if (report.open()) {
     platform::write_backtrace();
   }
   end_process(kExitConsoleFailure);
@@ -77,8 +82,9 @@ void end_process(int status) {
 }
 
 void abort_immediately(std::string_view text) {
-  platform::write_standard_error(text);
-  platform::write_standard_error("\n");
+  platform::StandardErrorPieces message;
+  message.write(text);
+  message.write("\n");
   platform::fail_fast();
 }
 

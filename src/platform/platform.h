@@ -4,9 +4,9 @@
 
 // The seam between the program and the operating system. Every system call
 // the program makes is behind these declarations; each platform implements
-// them in a file of its own (platform_posix.cpp, platform_windows.cpp), and
-// the tests link a scripted fake in their place. Nothing here depends on the
-// rest of the program.
+// them in a file of its own (platform_posix.cpp, platform_windows.cpp,
+// platform_web.cpp for a web page), and the tests link a scripted fake in
+// their place. Nothing here depends on the rest of the program.
 
 #include <algorithm>
 #include <array>
@@ -32,17 +32,36 @@ struct Transfer {
 // Reads the next block of standard input into `block`. A count of 0 without
 // an error is the end of input, which is also what a missing or closed
 // standard input gives.
-Transfer read_standard_input(std::span<char> block);
+[[nodiscard]] Transfer read_standard_input(std::span<char> block);
 
 // Passes bytes to standard output; the count may be short of the whole. A
 // missing or closed standard output accepts everything and shows nothing.
-Transfer write_standard_output(std::span<const char> bytes);
+[[nodiscard]] Transfer write_standard_output(std::span<const char> bytes);
 
-// Writes to standard error without a buffer; failures are not reported.
-void write_standard_error(std::string_view text);
+// Writes all of `text` to standard error, without a buffer, and says
+// whether it did. A failure has nowhere to be reported: it only stops the
+// writing. (A missing or closed standard error shows nothing, whichever it
+// says.)
+[[nodiscard]] bool write_standard_error(std::string_view text);
+
+// Standard error written piece by piece, up to the first piece that it does
+// not take whole: after that nothing more is written, so that what it shows
+// is cut short, never left with a hole in it.
+class StandardErrorPieces {
+ public:
+  void write(std::string_view piece) {
+    if (open_) open_ = write_standard_error(piece);
+  }
+  [[nodiscard]] bool open() const { return open_; }
+
+ private:
+  bool open_ = true;
+};
 
 // Writes a trace of the calling thread's stack to standard error, where the
-// platform can produce one.
+// platform can produce one, and a line that says there is none where it
+// cannot. Like the failure report, it stops at the first piece that
+// standard error does not take.
 void write_backtrace();
 
 // Blocks the calling thread for the whole duration.

@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: MIT
 
-// The platform seam on POSIX systems.
+// The platform seam on POSIX systems. It keeps to POSIX, with two
+// exceptions that are each behind a test: the stack backtrace, where the C
+// library has backtrace() (QUORVANE_HAVE_BACKTRACE, from CMake's check),
+// and the allocator's tuning, where the C library is glibc.
 
-#include <cxxabi.h>
-#include <dlfcn.h>
-#include <execinfo.h>
+#include <poll.h>
+#include <unistd.h>
+// After a C library header, which says whether the library is glibc.
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
-#include <poll.h>
-#include <unistd.h>
+#if QUORVANE_HAVE_BACKTRACE
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -33,8 +39,9 @@ PosixCalls& posix_calls() {
   return calls;
 }
 
+// Nothing of its own: exit_process and fail_fast go on as the program's do.
 ProcessCalls& process_calls() {
-  static ProcessCalls calls{[](int status) { std::exit(status); }, [] { std::abort(); }};
+  static ProcessCalls calls{[](int /*status*/) {}, [] {}};
   return calls;
 }
 #endif
@@ -99,32 +106,42 @@ void map_large_blocks_alone() {
 
 bool is_would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
+// Makes a system call again for as long as a signal interrupts it (it
+// fails with EINTR), and gives what the last one returned. Every call this
+// file makes goes through here: a signal that the program does not handle
+// changes nothing.
+template <typename Call>
+auto again_while_interrupted(Call call) {
+  for (;;) {
+    const auto result = call();
+    if (result >= 0 || errno != EINTR) {
+      return result;
+    }
+  }
+}
+
 // A descriptor that was left non-blocking by whoever started us says EAGAIN
 // instead of waiting; wait here until it is ready. Returns 0 or the errno of
 // a failed wait.
 int wait_until_ready(int descriptor, short events) {
   pollfd watched{descriptor, events, 0};
-  while (system_poll(&watched, 1, -1) < 0) {
-    if (errno != EINTR) {
-      return errno;
-    }
+  if (again_while_interrupted([&] { return system_poll(&watched, 1, -1); }) < 0) {
+    return errno;
   }
   return 0;
 }
 
-// Makes one read or write until it is neither interrupted nor told to wait
-// (then it waits for `ready_for` first). A closed descriptor gives `closed`.
+// Makes one read or write until it is told neither to wait (then it waits
+// for `ready_for` first) nor that it was interrupted. A closed descriptor
+// gives `closed`.
 template <typename Step>
 Transfer keep_trying(int descriptor, short ready_for, Transfer closed, Step step) {
   for (;;) {
-    const ssize_t count = step();
+    const ssize_t count = again_while_interrupted(step);
     if (count >= 0) {
       return {static_cast<std::size_t>(count), std::nullopt};
     }
     const int error = errno;
-    if (error == EINTR) {
-      continue;
-    }
     if (error == EBADF) {
       return closed;
     }
@@ -153,43 +170,45 @@ Transfer write_standard_output(std::span<const char> bytes) {
                      [&] { return system_write(STDOUT_FILENO, bytes.data(), bytes.size()); });
 }
 
-void write_standard_error(std::string_view text) {
+// Standard error has no buffer: short writes are continued here. A closed
+// descriptor, a failure or a write that takes nothing ends it: there is
+// nowhere left to say anything.
+bool write_standard_error(std::string_view text) {
   ignore_broken_pipe_signal();
+  const Transfer closed{0, ConsoleError::os(EBADF)};
   while (!text.empty()) {
-    const ssize_t count = system_write(STDERR_FILENO, text.data(), text.size());
-    if (count > 0) {
-      text.remove_prefix(static_cast<std::size_t>(count));
-      continue;
+    const Transfer step = keep_trying(STDERR_FILENO, POLLOUT, closed, [&] {
+      return system_write(STDERR_FILENO, text.data(), text.size());
+    });
+    if (step.error || step.count == 0) {
+      return false;
     }
-    const int error = errno;
-    const bool retry =
-        count < 0 && (error == EINTR ||
-                      (is_would_block(error) && wait_until_ready(STDERR_FILENO, POLLOUT) == 0));
-    if (!retry) {
-      return;  // nowhere left to say anything
-    }
+    text.remove_prefix(std::min(step.count, text.size()));
   }
+  return true;
 }
 
 // One line per frame, innermost first: the function's demangled name and the
 // offset into it. Only the names in the executable's dynamic symbol table can
 // be found (its own functions, not those private to one file, and the C
 // library's); a frame without a name shows its module and offset instead.
+#if QUORVANE_HAVE_BACKTRACE
 void write_backtrace() {
   constexpr int kMostFrames = 64;
   std::array<void*, kMostFrames> frames{};
   const int depth = ::backtrace(frames.data(), kMostFrames);
-  write_standard_error("stack backtrace:\n");
-  for (int index = 0; index < depth; ++index) {
+  StandardErrorPieces error_output;
+  error_output.write("stack backtrace:\n");
+  for (int index = 0; index < depth && error_output.open(); ++index) {
     void* const frame = frames[static_cast<std::size_t>(index)];
     std::array<char, 48> number{};  // an index, then a hexadecimal offset
-    const auto write_number = [&number](std::uintptr_t value, int base) {
+    const auto write_number = [&number, &error_output](std::uintptr_t value, int base) {
       const auto written = std::to_chars(number.data(), number.data() + number.size(), value, base);
-      write_standard_error(std::string_view(number.data(), written.ptr));
+      error_output.write(std::string_view(number.data(), written.ptr));
     };
-    write_standard_error("  ");
+    error_output.write("  ");
     write_number(static_cast<std::uintptr_t>(index), 10);
-    write_standard_error(": ");
+    error_output.write(": ");
     Dl_info symbol{};
     const auto address = reinterpret_cast<std::uintptr_t>(frame);
     if (::dladdr(frame, &symbol) != 0 && symbol.dli_sname != nullptr) {
@@ -201,46 +220,69 @@ void write_backtrace() {
       // instead.
       int status = 0;
       char* const demangled = abi::__cxa_demangle(symbol.dli_sname, nullptr, nullptr, &status);
-      write_standard_error(status == 0 && demangled != nullptr ? demangled : symbol.dli_sname);
+      error_output.write(status == 0 && demangled != nullptr ? demangled : symbol.dli_sname);
       std::free(demangled);
-      write_standard_error("+0x");
+      error_output.write("+0x");
       write_number(address - reinterpret_cast<std::uintptr_t>(symbol.dli_saddr), 16);
     } else if (symbol.dli_fname != nullptr) {
-      write_standard_error(symbol.dli_fname);
-      write_standard_error("+0x");
+      error_output.write(symbol.dli_fname);
+      error_output.write("+0x");
       write_number(address - reinterpret_cast<std::uintptr_t>(symbol.dli_fbase), 16);
     } else {
-      write_standard_error("0x");
+      error_output.write("0x");
       write_number(address, 16);
     }
-    write_standard_error("\n");
+    error_output.write("\n");
   }
 }
+#else
+// Where the C library cannot walk the stack, the report says so in place of
+// the trace.
+void write_backtrace() {
+  static_cast<void>(write_standard_error("stack backtrace: not available on this system\n"));
+}
+#endif
 
+// An interrupted sleep says what was left of it, and goes on for that.
 void pause_for_seconds(int seconds) {
   timespec remaining{seconds, 0};
-  while (system_nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
-  }
+  static_cast<void>(
+      again_while_interrupted([&] { return system_nanosleep(&remaining, &remaining); }));
 }
 
-std::optional<std::string_view> environment_variable(const char* name) {
-  if (const char* value = std::getenv(name)) {
-    return value;
-  }
-  return std::nullopt;
+namespace {
+
+// strerror_r comes in two forms. The GNU one (glibc with _GNU_SOURCE, which
+// g++ defines) returns the text, which may be a static one of its own
+// rather than the buffer; the POSIX one (musl, macOS, the BSDs) fills the
+// buffer and returns 0, or an error number for a code it does not know.
+// The return type tells them apart.
+[[maybe_unused]] const char* error_text_found(const char* found, const char* /*room*/) {
+  return found;
 }
+[[maybe_unused]] const char* error_text_found(int failed, const char* room) {
+  return failed == 0 ? room : nullptr;
+}
+
+}  // namespace
 
 SystemText system_error_text(std::int32_t code) {
   // The program never changes its locale, so these are the C library's own
-  // ASCII texts. The GNU strerror_r may give its own static text instead of
-  // filling the buffer.
+  // ASCII texts.
   SystemText text;
   const auto room = text.room();
-  const char* const found = ::strerror_r(code, room.data(), room.size());
+  const char* const found =
+      error_text_found(::strerror_r(code, room.data(), room.size()), room.data());
   if (found == room.data()) {
     text.grow(std::strlen(found));
-  } else {
+  } else if (found != nullptr) {
     text.append(found);
+  } else {
+    // glibc's own words for a code without a text.
+    std::array<char, 12> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), code).ptr;
+    text.append("Unknown error ");
+    text.append({digits.data(), static_cast<std::size_t>(end - digits.data())});
   }
   return text;
 }

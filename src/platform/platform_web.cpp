@@ -109,14 +109,15 @@ Transfer write_standard_output(std::span<const char> bytes) {
   return write_to_page(kStandardOutput, bytes);
 }
 
-void write_standard_error(std::string_view text) {
+bool write_standard_error(std::string_view text) {
   while (!text.empty()) {
     const Transfer written = write_to_page(kStandardError, text);
     if (written.error) {
-      return;  // nowhere left to say anything
+      return false;  // nowhere left to say anything
     }
     text.remove_prefix(written.count);
   }
+  return true;
 }
 
 void write_backtrace() {
@@ -126,8 +127,9 @@ void write_backtrace() {
   std::string trace(static_cast<std::size_t>(size), '\0');
   emscripten_get_callstack(kFlags, trace.data(), size);
   trace.resize(std::strlen(trace.c_str()));
-  write_standard_error("stack backtrace:\n");
-  write_standard_error(trace);
+  StandardErrorPieces error_output;
+  error_output.write("stack backtrace:\n");
+  error_output.write(trace);
 }
 
 void pause_for_seconds(int seconds) { page_pause(seconds * 1000); }

@@ -19,12 +19,12 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/console_read_rules.h"
-#include "platform/console_write_rules.h"
 #include "platform/platform.h"
 #include "platform/process_calls.h"
 #include "platform/windows_calls.h"
 #include "platform/windows_console.h"
+#include "platform/windows_console_read_rules.h"
+#include "platform/windows_console_write_rules.h"
 
 namespace quorvane::platform {
 namespace {
@@ -52,7 +52,7 @@ bool is_console(HANDLE handle) {
 }
 
 [[noreturn]] void stop_not_synchronous() {
-  write_standard_error(kNotSynchronous);
+  static_cast<void>(write_standard_error(kNotSynchronous));
   fail_fast();
 }
 
@@ -69,9 +69,9 @@ WindowsCalls& windows_calls() {
   return calls;
 }
 
+// Nothing of its own: exit_process and fail_fast go on as the program's do.
 ProcessCalls& process_calls() {
-  static ProcessCalls calls{[](int status) { ::ExitProcess(static_cast<UINT>(status)); },
-                            [] { std::abort(); }};
+  static ProcessCalls calls{[](int /*status*/) {}, [] {}};
   return calls;
 }
 #endif
@@ -211,12 +211,15 @@ Transfer write_standard_output(std::span<const char> bytes) {
   return write_handle(STD_OUTPUT_HANDLE, bytes);
 }
 
-void write_standard_error(std::string_view text) {
+// A missing or closed standard error takes the text as shown, as standard
+// output does.
+bool write_standard_error(std::string_view text) {
   while (!text.empty()) {
     const auto step = write_handle(STD_ERROR_HANDLE, std::span{text.data(), text.size()});
-    if (step.error || step.count == 0) return;
+    if (step.error || step.count == 0) return false;
     text.remove_prefix(std::min(step.count, text.size()));
   }
+  return true;
 }
 
 namespace {
@@ -256,32 +259,32 @@ std::string_view module_name(HMODULE module, std::span<char> room) {
   return {room.data(), static_cast<std::size_t>(std::max(size, 0))};
 }
 
-void write_hexadecimal(std::uint64_t value, int digits) {
+void write_hexadecimal(StandardErrorPieces& error_output, std::uint64_t value, int digits) {
   std::array<char, 19> text{};
   const int length = std::snprintf(text.data(), text.size(), "0x%0*llx", digits,
                                    static_cast<unsigned long long>(value));
-  write_standard_error({text.data(), static_cast<std::size_t>(length)});
+  error_output.write({text.data(), static_cast<std::size_t>(length)});
 }
 
 // One frame, as Windows' debuggers show one: module!function+0xoffset, or
 // module+0xoffset where no exported function starts the code.
-void write_frame(unsigned number, void* frame) {
+void write_frame(StandardErrorPieces& error_output, unsigned number, void* frame) {
   const auto address = reinterpret_cast<std::uintptr_t>(frame);
   std::array<char, 16> index{};
   const int length = std::snprintf(index.data(), index.size(), "  %2u: ", number);
-  write_standard_error({index.data(), static_cast<std::size_t>(length)});
-  write_hexadecimal(address, 16);
+  error_output.write({index.data(), static_cast<std::size_t>(length)});
+  write_hexadecimal(error_output, address, 16);
 
   HMODULE module = nullptr;
   if (::GetModuleHandleExW(
           GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
           static_cast<LPCWSTR>(frame), &module) == 0) {
-    write_standard_error("\n");
+    error_output.write("\n");
     return;
   }
   std::array<char, 3 * MAX_PATH> name_room{};
-  write_standard_error(" ");
-  write_standard_error(module_name(module, name_room));
+  error_output.write(" ");
+  error_output.write(module_name(module, name_room));
   const auto* base = reinterpret_cast<const std::byte*>(module);
   const auto base_address = reinterpret_cast<std::uintptr_t>(module);
 
@@ -293,19 +296,19 @@ void write_frame(unsigned number, void* frame) {
   const char* exported =
       function != nullptr ? exported_name(base, function->BeginAddress) : nullptr;
   if (exported == nullptr) {
-    write_standard_error("+");
-    write_hexadecimal(address - base_address, 1);
-    write_standard_error("\n");
+    error_output.write("+");
+    write_hexadecimal(error_output, address - base_address, 1);
+    error_output.write("\n");
     return;
   }
-  write_standard_error("!");
+  error_output.write("!");
   int status = 0;
   char* readable = abi::__cxa_demangle(exported, nullptr, nullptr, &status);
-  write_standard_error(status == 0 && readable != nullptr ? readable : exported);
+  error_output.write(status == 0 && readable != nullptr ? readable : exported);
   std::free(readable);
-  write_standard_error("+");
-  write_hexadecimal(address - base_address - function->BeginAddress, 1);
-  write_standard_error("\n");
+  error_output.write("+");
+  write_hexadecimal(error_output, address - base_address - function->BeginAddress, 1);
+  error_output.write("\n");
 }
 
 }  // namespace
@@ -314,22 +317,16 @@ void write_backtrace() {
   constexpr USHORT kMostFrames = 62;
   std::array<void*, kMostFrames> frames{};
   const USHORT depth = ::RtlCaptureStackBackTrace(0, kMostFrames, frames.data(), nullptr);
-  write_standard_error("stack backtrace:\n");
+  StandardErrorPieces error_output;
+  error_output.write("stack backtrace:\n");
   // Wine's walk goes on past the thread's start; a null return address is
   // the end of the stack.
-  for (USHORT i = 0; i < depth && frames[i] != nullptr; ++i) {
-    write_frame(i, frames[i]);
+  for (USHORT i = 0; i < depth && frames[i] != nullptr && error_output.open(); ++i) {
+    write_frame(error_output, i, frames[i]);
   }
 }
 
 void pause_for_seconds(int seconds) { ::Sleep(static_cast<DWORD>(seconds) * 1000); }
-
-std::optional<std::string_view> environment_variable(const char* name) {
-  if (const char* value = std::getenv(name)) {
-    return value;
-  }
-  return std::nullopt;
-}
 
 SystemText system_error_text(std::int32_t code) {
   constexpr DWORD kNativeStatusBit = 0x10000000;

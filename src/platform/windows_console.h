@@ -13,8 +13,8 @@
 
 #include <span>
 
-#include "platform/console_read_rules.h"
 #include "platform/platform.h"
+#include "platform/windows_console_read_rules.h"
 
 namespace quorvane::platform {
 
@@ -27,7 +27,7 @@ class ConsoleInput {
  public:
   // Reads what the user typed into `block` as UTF-8, at most a third of
   // `block` in UTF-16 units.
-  Transfer read(HANDLE console, std::span<char> block);
+  [[nodiscard]] Transfer read(HANDLE console, std::span<char> block);
 
  private:
   console_input::ConsoleReadState<wchar_t> state_;
@@ -35,6 +35,6 @@ class ConsoleInput {
 
 // Writes the first step of `bytes` (whole characters, 4096 bytes at the
 // most) to the console; the count says how many bytes were shown.
-Transfer write_console(HANDLE console, std::span<const char> bytes);
+[[nodiscard]] Transfer write_console(HANDLE console, std::span<const char> bytes);
 
 }  // namespace quorvane::platform

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "console/console_out.h"
 #include "support/failure_report.h"
 #include "support/fake_platform.h"
@@ -84,6 +87,50 @@ TEST(AbortWithConsoleFailure, ReportPrecedesTheHeldOutput) {
     EXPECT_EQ(fake.transcript[i].stream, Stream::Error) << i;
   }
   EXPECT_EQ(fake.standard_error(), failure_report("f:1:1", "m: system text 5 (os error 5)"));
+}
+
+// A piece of the report that standard error does not take ends the report
+// there: what came before it is all there is (a cut, never a hole), the
+// backtrace is not tried, and the process still ends with 101 after writing
+// out what standard output held.
+TEST(AbortWithConsoleFailure, AFailedPieceCutsTheReportThere) {
+  const auto fail = [] {
+    abort_with_console_failure("I was unable to get your name.", FixedSite{"src/main:40:42"},
+                               ConsoleError::os(28), DescriptionForm::Detailed);
+  };
+  for (const bool backtrace : {false, true}) {
+    std::vector<Written> whole;
+    {
+      FakePlatform& fake = reset_fake_platform();
+      if (backtrace) fake.backtrace_variable = "1";
+      exit_status_of(fail);
+      whole = fake.transcript;
+    }
+    ASSERT_GT(whole.size(), 5U);
+    for (std::size_t failing = 0; failing < whole.size(); ++failing) {
+      FakePlatform& fake = reset_fake_platform();
+      if (backtrace) fake.backtrace_variable = "1";
+      fake.error_write_fails_at = failing;
+      static_cast<void>(standard_output().write("held"));
+      EXPECT_EQ(exit_status_of(fail), 101) << failing;
+      const std::vector<Written> before(whole.begin(),
+                                        whole.begin() + static_cast<std::ptrdiff_t>(failing));
+      EXPECT_EQ(fake.transcript.size(), failing + 1) << failing;
+      EXPECT_TRUE(std::equal(before.begin(), before.end(), fake.transcript.begin())) << failing;
+      EXPECT_EQ(fake.transcript.back(), (Written{Stream::Output, "held"})) << failing;
+      EXPECT_EQ(fake.error_writes_made, failing + 1) << failing;
+      EXPECT_EQ(fake.backtraces_written, 0) << failing;
+    }
+  }
+}
+
+TEST(AbortImmediately, AFailedMessageIsNotFollowedByItsLineFeed) {
+  FakePlatform& fake = reset_fake_platform();
+  fake.error_write_fails_at = 0;
+  EXPECT_EQ(exit_status_of([] { abort_immediately("memory allocation of 64 bytes failed"); }),
+            std::nullopt);
+  EXPECT_EQ(fake.error_writes_made, 1U);
+  EXPECT_TRUE(fake.transcript.empty());
 }
 
 TEST(AbortImmediately, SaysItAndStopsWithoutFlushing) {

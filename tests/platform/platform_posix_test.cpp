@@ -110,7 +110,7 @@ TEST_F(PosixPlatform, InterruptedCallsAreMadeAgainOnEveryStream) {
   script().steps = {fails(EINTR), {4}, fails(EINTR), {5}, fails(EINTR), {6}};
   EXPECT_EQ(read(4).count, 4U);
   EXPECT_EQ(write("hello").count, 5U);
-  write_standard_error("failed");
+  EXPECT_TRUE(write_standard_error("failed"));
   EXPECT_EQ(script().read_from, (std::vector<int>{0, 0}));
   EXPECT_EQ(script().written,
             (std::vector<std::pair<int, std::string>>{{1, "hello"}, {2, "failed"}}));
@@ -123,7 +123,7 @@ TEST_F(PosixPlatform, NonBlockingDescriptorsAreWaitedForOnEveryStream) {
   script().steps = {fails(EAGAIN), {2}, fails(EAGAIN), {3}, fails(EWOULDBLOCK), {4}};
   EXPECT_EQ(read(2), (Transfer{2, std::nullopt}));
   EXPECT_EQ(write("out").count, 3U);
-  write_standard_error("err!");
+  EXPECT_TRUE(write_standard_error("err!"));
   EXPECT_EQ(script().polled,
             (std::vector<std::pair<int, short>>{{0, POLLIN}, {1, POLLOUT}, {2, POLLOUT}}));
   EXPECT_EQ(script().written, (std::vector<std::pair<int, std::string>>{{1, "out"}, {2, "err!"}}));
@@ -142,7 +142,7 @@ TEST_F(PosixPlatform, ShortWriteThenNoSpaceLeft) {
 // failure: there is nowhere left to report it.
 TEST_F(PosixPlatform, StandardErrorContinuesShortWritesAndStopsAtAFailure) {
   script().steps = {{3}, {2}, fails(ENOSPC)};
-  write_standard_error("abcdefgh");
+  EXPECT_FALSE(write_standard_error("abcdefgh"));
   EXPECT_EQ(script().written, (std::vector<std::pair<int, std::string>>{{2, "abc"}, {2, "de"}}));
 }
 
@@ -152,7 +152,7 @@ TEST_F(PosixPlatform, ClosedDescriptorOnEachStream) {
   script().steps = {fails(EBADF), fails(EBADF), fails(EBADF)};
   EXPECT_EQ(read(8), (Transfer{0, std::nullopt}));
   EXPECT_EQ(write("dropped"), (Transfer{7, std::nullopt}));
-  write_standard_error("lost");
+  EXPECT_FALSE(write_standard_error("lost"));
   EXPECT_TRUE(script().written.empty());
 }
 

@@ -117,8 +117,13 @@ Transfer write_standard_output(std::span<const char> bytes) {
   return {bytes.size(), std::nullopt};
 }
 
-void write_standard_error(std::string_view text) {
-  fake_platform().transcript.push_back({testing::Stream::Error, std::string(text)});
+bool write_standard_error(std::string_view text) {
+  auto& fake = fake_platform();
+  if (fake.error_writes_made++ == fake.error_write_fails_at) {
+    return false;
+  }
+  fake.transcript.push_back({testing::Stream::Error, std::string(text)});
+  return true;
 }
 
 void write_backtrace() { ++fake_platform().backtraces_written; }

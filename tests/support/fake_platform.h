@@ -46,6 +46,12 @@ struct FakePlatform {
   // Standard output: replaces the recording writer when set.
   std::function<platform::Transfer(std::span<const char>)> write_override;
 
+  // Standard error: the write with this index (0 for the first) fails and
+  // takes nothing; the writes after it are taken and recorded, to show that
+  // none is made.
+  std::optional<std::size_t> error_write_fails_at;
+  std::size_t error_writes_made = 0;
+
   // Both output streams, interleaved as they were written.
   std::vector<Written> transcript;
 

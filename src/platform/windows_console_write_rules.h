@@ -2,9 +2,9 @@
 
 #pragma once
 
-// How a block of UTF-8 is handed to an interactive console, which takes
-// UTF-16: where a step of it ends, and how much of it a partial write has
-// shown. Kept apart from the platform file so that the rules can be tested
+// How a block of UTF-8 is handed to an interactive Windows console, which
+// takes UTF-16: where a step of it ends, and how much of it a partial write
+// has shown. Kept apart from the platform file so that the rules can be tested
 // on any machine.
 
 #include <cstddef>

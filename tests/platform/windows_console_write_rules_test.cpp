@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-#include "platform/console_write_rules.h"
+#include "platform/windows_console_write_rules.h"
 
 #include <gtest/gtest.h>
 

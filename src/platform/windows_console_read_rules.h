@@ -2,9 +2,9 @@
 
 #pragma once
 
-// What one read of an interactive console delivers, settled before it is
-// converted to UTF-8. Kept apart from the platform file so that the rules
-// can be tested on any machine.
+// What one read of an interactive Windows console delivers, settled before
+// it is converted to UTF-8. Kept apart from the platform file so that the
+// rules can be tested on any machine.
 
 #include <cstddef>
 #include <span>
