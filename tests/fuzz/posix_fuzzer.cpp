@@ -70,6 +70,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SessionScript& reference = played.reference;
   reference.system_text = &quorvane::platform::system_error_text;
   reference.category = &quorvane::platform::category_of;
+  if (std::getenv("QUORVANE_FUZZ_TRACE") != nullptr) {
+    std::fprintf(stderr, "[reference: %zu bytes typed, %zu ends of input", reference.input.size(),
+                 reference.ends_at.size());
+    if (const auto& failure = reference.input_failure) {
+      std::fprintf(stderr, ", input fails at %zu with %d", failure->at, failure->code);
+    }
+    if (const auto& end = reference.output_end) {
+      std::fprintf(stderr, ", output ends at %zu (%d, %d)", end->at, static_cast<int>(end->kind),
+                   end->code);
+    }
+    if (const auto& cut = reference.error_cut_at) {
+      std::fprintf(stderr, ", error cut at %zu", *cut);
+    }
+    std::fprintf(stderr, "]\n");
+  }
   static SessionRecord expected;
   play_recorded_session(reference, expected);
 

@@ -28,7 +28,6 @@ struct Playing {
   std::size_t ends_passed = 0;   // of script->ends_at
   bool input_failed = false;     // the input failure has been given
   std::size_t output_taken = 0;  // bytes standard output took
-  bool output_ended = false;     // a failing or empty write has been given
 };
 
 Playing& playing() {
@@ -121,12 +120,8 @@ Transfer write_standard_output(std::span<const char> bytes) {
       if (end->kind == fuzzing::OutputEnd::Kind::Closed) {
         return {bytes.size(), std::nullopt};
       }
-      if (!now.output_ended) {
-        now.output_ended = true;
-        return end->kind == fuzzing::OutputEnd::Kind::Zero
-                   ? Transfer{}
-                   : Transfer{0, ConsoleError::os(end->code)};
-      }
+      return end->kind == fuzzing::OutputEnd::Kind::Zero ? Transfer{}
+                                                         : Transfer{0, ConsoleError::os(end->code)};
     } else if (now.output_taken < end->at) {
       count = std::min(count, end->at - now.output_taken);
     }
@@ -136,13 +131,15 @@ Transfer write_standard_output(std::span<const char> bytes) {
   return {count, std::nullopt};
 }
 
-void write_standard_error(std::string_view text) {
+bool write_standard_error(std::string_view text) {
   auto& now = playing();
   auto& error = now.record->error;
+  std::string_view taken = text;
   if (const auto cut = now.script->error_cut_at) {
-    text = text.substr(0, *cut - std::min(*cut, error.size()));
+    taken = text.substr(0, *cut - std::min(*cut, error.size()));
   }
-  error.append(text);
+  error.append(taken);
+  return taken.size() == text.size();
 }
 
 void write_backtrace() {}

@@ -43,7 +43,7 @@ struct Session {
   bool input_closed = false;
   bool input_failed = false;
   bool output_failed = false;  // a final failure, or closed
-  bool output_closed = false;
+  int output_fault = 0;        // which, for every later write
   bool error_failed = false;
   // The time the last interrupted pause had left, for the next call.
   std::int64_t pause_left = 0;
@@ -136,11 +136,11 @@ void output_fails(int descriptor, int fault) {
   }
   if (now.output_failed) return;
   now.output_failed = true;
+  now.output_fault = fault;
   const std::size_t at = now.played->output.size();
   if (fault == 0) {
     reference.output_end = OutputEnd{at, OutputEnd::Kind::Zero, 0};
   } else if (fault == EBADF) {
-    now.output_closed = true;
     reference.output_end = OutputEnd{at, OutputEnd::Kind::Closed, 0};
   } else {
     reference.output_end = OutputEnd{at, OutputEnd::Kind::Fails, fault};
@@ -150,8 +150,11 @@ void output_fails(int descriptor, int fault) {
 ssize_t played_write(int descriptor, const void* bytes, std::size_t count) {
   if (current == nullptr) return static_cast<ssize_t>(count);
   Session& now = *current;
-  if (descriptor == STDOUT_FILENO && now.output_closed) {
-    return fail(EBADF);  // a closed standard output stays closed, and is no failure
+  if (descriptor == STDOUT_FILENO && now.output_failed) {
+    // A closed standard output stays closed, which is no failure; a full
+    // disk stays full, a broken pipe broken.
+    if (now.output_fault == 0) return 0;
+    return fail(now.output_fault);
   }
   if (descriptor == STDERR_FILENO && now.error_failed) {
     now.played->error_after_failure = true;

@@ -19,12 +19,13 @@
 
 namespace quorvane::fuzzing {
 
-// How standard output ends, once `at` bytes of it have been taken.
+// How standard output ends, once `at` bytes of it have been taken: every
+// write from there on
 struct OutputEnd {
   enum class Kind {
-    Fails,   // the next write fails with `code`
-    Zero,    // the next write accepts nothing
-    Closed,  // the descriptor is gone: every later write is dropped as if shown
+    Fails,   // fails with `code`
+    Zero,    // accepts nothing
+    Closed,  // is dropped as if shown: the descriptor is gone
   };
   std::size_t at = 0;
   Kind kind = Kind::Fails;
