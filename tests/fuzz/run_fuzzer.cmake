@@ -1,11 +1,12 @@
 # SPDX-License-Identifier: MIT
 # Runs one libFuzzer target over a corpus folder.
-#   FUZZER  the target            SEEDS  the checked-in corpus
-#   WORK    the corpus it grows   LIMIT  -max_total_time=S or -runs=N
+#   FUZZER  the target            SEEDS    the checked-in corpus
+#   WORK    the corpus it grows   LIMIT    -max_total_time=S or -runs=N
+#   MAX_LEN the longest input
 #   KEEP    ON: WORK is kept from earlier runs and grows, and is minimised
 #           at the end (-merge=1); OFF: WORK starts as a copy of SEEDS and
 #           is thrown away, so the checked-in corpus stays as it is.
-set(options -timeout=10 -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1)
+set(options -timeout=10 -rss_limit_mb=2048 -max_len=${MAX_LEN} -print_final_stats=1)
 if(KEEP)
   file(MAKE_DIRECTORY ${WORK})
   set(folders ${WORK} ${SEEDS})
