@@ -1,51 +1,70 @@
 // SPDX-License-Identifier: MIT
 
-// Drives the whole program over the fake platform with arbitrary input
-// bytes and checks what must hold for any input: the run ends, with status
-// 0 after the farewell and the pause, or 101 after exactly one failure
-// report; every transfer to standard output ends a line.
+// Drives the whole program over the recording platform with arbitrary
+// input bytes, cut into blocks and its output taken in pieces as the first
+// byte says, and holds the run to a reference: the same input read one
+// line per block, as a terminal gives it, with every write taken whole.
+// However the bytes arrive and leave, both streams, the exit status and
+// the pause must be the reference's, byte for byte. The reference itself
+// must end as a run can: status 0 after the farewell and the pause, or 101
+// after exactly one failure report, and no transfer to standard output may
+// stop inside a line.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 #include <string_view>
 
+#include "fuzz/session.h"
 #include "support/dialogue_text.h"
-#include "support/fake_platform.h"
 
 namespace {
+
+using namespace quorvane::fuzzing;
+
+constexpr std::int64_t kPauseNanoseconds = 5'000'000'000;
+constexpr std::string_view kReportHeading = "thread 'main' panicked at src/";
+// The most a write may take at once: all, a line or so, half the writer's
+// buffer, nearly all of it.
+constexpr std::array<std::size_t, 4> kWriteBlocks = {0, 64, 512, 1000};
 
 void check(bool holds) {
   if (!holds) std::abort();
 }
 
+void check_ends_as_a_run_can(const SessionRecord& run) {
+  check(!run.output_line_torn);
+  if (run.status == 0) {
+    check(run.error.empty());
+    check(std::string_view(run.output).ends_with(quorvane::testing::kFarewell));
+    check(run.paused_nanoseconds == kPauseNanoseconds);
+  } else {
+    check(run.status == 101);
+    check(run.paused_nanoseconds == 0);
+    check(run.error.starts_with(kReportHeading));
+    check(run.error.find("thread", 1) == std::string::npos);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace quorvane::testing;
-  // The first byte picks how the input is cut into blocks, as a terminal
-  // or a pipe would cut it.
-  const std::size_t block = size > 0 ? 1 + data[0] % 64 : 1;
-  const std::string input(reinterpret_cast<const char*>(data) + (size > 0 ? 1 : 0),
-                          size > 0 ? size - 1 : 0);
+  if (size == 0) return 0;
+  const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-  const ProgramRun run =
-      run_program(input, [block](FakePlatform& fake) { fake.read_block_limit = block; });
+  static SessionRecord reference;
+  play_recorded_session({.input = input}, reference);
+  check_ends_as_a_run_can(reference);
 
-  check(run.exit_status.has_value());
-  for (const auto& transfer : run.transfers) {
-    check(!transfer.empty() && transfer.back() == '\n');
-  }
-  if (*run.exit_status == 0) {
-    check(run.error_output.empty());
-    check(std::string_view(run.output).ends_with(kFarewell));
-    check(run.pauses == std::vector<int>{5});
-  } else {
-    check(*run.exit_status == 101);
-    check(run.pauses.empty());
-    check(run.error_output.starts_with("thread 'main' panicked at src/main:"));
-    check(run.error_output.find("thread", 1) == std::string::npos);
-  }
+  static SessionRecord run;
+  play_recorded_session(
+      {.input = input, .read_block = 1 + data[0] % 64U, .write_block = kWriteBlocks[data[0] / 64U]},
+      run);
+  check(run.output == reference.output);
+  check(run.error == reference.error);
+  check(run.status == reference.status);
+  check(run.paused_nanoseconds == reference.paused_nanoseconds);
+  check(!run.output_line_torn);
   return 0;
 }
