@@ -9,8 +9,9 @@
 
 class FootprintScale {
   // The hourly line, up to the daily line after it (a name holds no line
-  // break, so this cannot match inside one).
-  static kHourlyLine = /hourly carbon emissions is ([0-9.]+) gCO2e\.\nYour daily carbon emissions is /;
+  // break, so this cannot match inside one); searched from where the last
+  // report ended, without copying what comes after.
+  static kHourlyLine = /hourly carbon emissions is ([0-9.]+) gCO2e\.\nYour daily carbon emissions is /g;
   // How each advice ends: once it has, the report is whole.
   static kAdviceEndings = [
     {band: 'below', ending: 'switch to greener energy sources.\n\n            \n'},
@@ -36,22 +37,23 @@ class FootprintScale {
   // last call, in order: {figure (the printed text), band}.
   completed(stdout) {
     const reports = [];
+    const hourlyLine = FootprintScale.kHourlyLine;
     for (;;) {
-      const rest = stdout.slice(this.seen);
-      const hourly = FootprintScale.kHourlyLine.exec(rest);
+      hourlyLine.lastIndex = this.seen;
+      const hourly = hourlyLine.exec(stdout);
       if (hourly === null) {
         return reports;
       }
-      const advice = rest.slice(hourly.index + hourly[0].length);
+      const adviceFrom = hourlyLine.lastIndex;
       const ends = FootprintScale.kAdviceEndings
-          .map(({band, ending}) => ({band, at: advice.indexOf(ending), length: ending.length}))
-          .filter(({at}) => at >= 0)
-          .sort((a, b) => a.at - b.at);
+          .map(({band, ending}) => ({band, end: stdout.indexOf(ending, adviceFrom), ending}))
+          .filter(({end}) => end >= 0)
+          .sort((a, b) => a.end - b.end);
       if (ends.length === 0) {
         return reports;
       }
       reports.push({figure: hourly[1], band: ends[0].band});
-      this.seen += hourly.index + hourly[0].length + ends[0].at + ends[0].length;
+      this.seen = ends[0].end + ends[0].ending.length;
     }
   }
 

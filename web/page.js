@@ -11,8 +11,7 @@
 // (128 + SIGABRT).
 const kInterruptedStatus = 130;
 const kFailFastStatus = 134;
-const kStandardOutput = 1;
-const kStandardError = 2;
+const {kStandardOutput, kStandardError} = Transcript;
 
 const page = {
   transcript: new Transcript(document.getElementById('transcript')),
@@ -85,7 +84,15 @@ function startProgram(program) {
     }
   }
 
-  function showReports() {
+  // Text the program wrote, into window.quorvane and the transcript, with
+  // the figure of any report it completes.
+  function record(stream, text) {
+    page.transcript.write(stream, text);
+    if (stream === kStandardError) {
+      state.stderr += text;
+      return;
+    }
+    state.stdout += text;
     for (const report of scale.completed(state.stdout)) {
       page.transcript.insert(FootprintScale.draw(report, `figure-${++figures}`));
     }
@@ -97,9 +104,7 @@ function startProgram(program) {
     }
     ended = true;
     for (const stream of [kStandardOutput, kStandardError]) {
-      const text = decoders[stream].decode();
-      state[stream === kStandardOutput ? 'stdout' : 'stderr'] += text;
-      page.transcript.write(stream, text);
+      record(stream, decoders[stream].decode());
     }
     state.exitStatus = status;
     page.status.textContent = `Quorvane ${how} with exit status ${status}.`;
@@ -142,16 +147,7 @@ function startProgram(program) {
       if (ended) {
         return;
       }
-      const text = decoders[stream].decode(bytes, {stream: true});
-      if (stream === kStandardError) {
-        state.stderr += text;
-      } else {
-        state.stdout += text;
-      }
-      page.transcript.write(stream, text);
-      if (stream === kStandardOutput) {
-        showReports();
-      }
+      record(stream, decoders[stream].decode(bytes, {stream: true}));
     },
     quorvanePause(milliseconds) {
       return new Promise((resolve) => setTimeout(() => ended || resolve(), milliseconds));
