@@ -168,8 +168,9 @@ struct LongNames {
 
 // Writes a session of these names, each followed by the answers that end
 // its assessment and a yes to the next, in pieces, so that the test never
-// holds it whole while it forks: a child's peak counts what it had before
-// its exec. Input then ends at the next name.
+// holds it whole while it starts the program: a child's peak counts the
+// memory it ran in before its exec, and posix_spawn's child runs in the
+// test's. Input then ends at the next name.
 std::string write_session_file(const std::vector<std::size_t>& lengths) {
   const char* directory = std::getenv("TMPDIR");
   std::string path = std::string(directory ? directory : "/tmp") + "/quorvane-long-XXXXXX";
