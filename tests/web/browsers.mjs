@@ -6,7 +6,10 @@
 //   firefox   Debian's firefox-esr, driven by puppeteer-core over WebDriver BiDi
 //   webkit    WebKitGTK's MiniBrowser, driven by WebKitWebDriver (plain
 //             WebDriver over HTTP), inside xvfb-run
-// QUORVANE_BROWSER names the engine of a run.
+// QUORVANE_BROWSER names the engine of a run. startBrowser({colorScheme})
+// starts one whose pages are told that the person prefers 'light' or
+// 'dark', each engine as it can be told: Chromium per tab through DevTools,
+// Firefox by its preference, WebKitGTK by the GTK theme it is started in.
 //
 // A tab can: goto(url), evaluate(fn, ...args) (fn runs in the page; its
 // result comes back as JSON), press(...keys), insertText(text) (text put in
@@ -45,11 +48,15 @@ export const kInterrupt = {ctrl: 'c'};
 export const kCopy = {ctrl: 'c'};
 export const kPaste = {ctrl: 'v'};
 
-export async function startBrowser() {
+// Firefox's override of the scheme pages see: 0 dark, 1 light.
+const kFirefoxSchemes = {dark: 0, light: 1};
+
+export async function startBrowser({colorScheme = 'light'} = {}) {
+  assert.ok(colorScheme in kFirefoxSchemes, colorScheme);
   const profile = await mkdtemp(path.join(os.tmpdir(), `quorvane-${kEngine}-`));
   const cleanUp = () => rm(profile, {recursive: true, force: true});
   if (kEngine === 'webkit') {
-    const driver = await WebDriver.start();
+    const driver = await WebDriver.start(colorScheme === 'dark' ? {GTK_THEME: 'Adwaita:dark'} : {});
     return {
       newTab: () => driver.newTab(),
       close: async () => {
@@ -60,11 +67,12 @@ export async function startBrowser() {
   }
   const browser = kEngine === 'firefox' ?
     await puppeteer.launch({browser: 'firefox', executablePath: process.env.QUORVANE_FIREFOX ??
-          '/usr/bin/firefox-esr', headless: true, userDataDir: profile}) :
+          '/usr/bin/firefox-esr', headless: true, userDataDir: profile, extraPrefsFirefox: {
+        'layout.css.prefers-color-scheme.content-override': kFirefoxSchemes[colorScheme]}}) :
     await puppeteer.launch({executablePath: process.env.QUORVANE_CHROMIUM ?? '/usr/bin/chromium',
       headless: true, args: [...kChromiumFlags, `--user-data-dir=${profile}`]});
   return {
-    newTab: async () => PuppeteerTab.open(browser),
+    newTab: async () => PuppeteerTab.open(browser, colorScheme),
     close: async () => {
       await browser.close();
       await cleanUp();
@@ -74,12 +82,13 @@ export async function startBrowser() {
 
 // Chromium and Firefox.
 class PuppeteerTab {
-  static async open(browser) {
+  static async open(browser, colorScheme) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     const tab = new PuppeteerTab(context, page);
     if (kEngine === 'chromium') {
       tab.cdp = await page.createCDPSession();
+      await page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: colorScheme}]);
     }
     return tab;
   }
@@ -181,10 +190,12 @@ class PuppeteerTab {
 
 // WebKit: a WebDriver client of just the commands the tests use.
 class WebDriver {
-  static async start() {
+  // `environment` is added to the driver's, and so to each MiniBrowser's.
+  static async start(environment) {
     const port = await freePort();
     const child = spawn(process.env.QUORVANE_WEBKITWEBDRIVER ?? 'WebKitWebDriver',
-        [`--port=${port}`], {stdio: ['ignore', 'ignore', 'inherit']});
+        [`--port=${port}`], {stdio: ['ignore', 'ignore', 'inherit'],
+          env: {...process.env, ...environment}});
     const driver = new WebDriver(`http://127.0.0.1:${port}`, child);
     for (let attempt = 0; ; ++attempt) {
       try {

@@ -10,6 +10,7 @@ import {createRequire} from 'node:module';
 import {readFile} from 'node:fs/promises';
 import {test} from 'node:test';
 
+import {startBrowser} from './browsers.mjs';
 import {browserForTheseTests, kEndOfInput, kEngine, openPage, saveScreenshot, transcript,
   waitForEnd, waitForStdout} from './page_harness.mjs';
 
@@ -118,29 +119,35 @@ test(`${kEngine}: after each report the figure is drawn on the scale, in its ban
     });
 
 // axe-core's checks of WCAG A and AA, on the page as it runs and once it
-// has ended with a report on standard error; in both colour schemes where
-// the engine can be told which.
-test(`${kEngine}: axe finds no violation`, {timeout: 90000}, async () => {
-  const schemes = kEngine === 'chromium' ? ['light', 'dark'] : ['light'];
-  for (const scheme of schemes) {
-    const {tab, finish} = await openPage(browser.browser, {viewport: {width: 1000, height: 760}});
-    if (kEngine === 'chromium') {
-      await tab.page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: scheme}]);
+// has ended with a report on standard error, in the light scheme and the
+// dark (a browser of its own, told so as it starts).
+test(`${kEngine}: axe finds no violation`, {timeout: 120000}, async () => {
+  for (const scheme of ['light', 'dark']) {
+    const started = scheme === 'light' ? browser.browser :
+      await startBrowser({colorScheme: scheme});
+    try {
+      const {tab, finish} = await openPage(started, {viewport: {width: 1000, height: 760}});
+      assert.equal(await tab.evaluate(() => matchMedia('(prefers-color-scheme: dark)').matches),
+          scheme === 'dark', `the page sees the ${scheme} scheme`);
+      await tab.press(kSessions[2].input);
+      await waitForStdout(tab, 'again? (Y/N)\n');
+      const running = await runAxe(tab);
+      const expected = await transcript('end_at_name');
+      await tab.press('y\n', kEndOfInput);
+      const ended = await waitForEnd(tab);
+      assert.equal(ended.stderr, expected.stderr);
+      const afterEnd = await runAxe(tab);
+      assert.deepEqual(running, [], `${scheme}, running`);
+      assert.deepEqual(afterEnd, [], `${scheme}, ended`);
+      if (scheme === 'dark') {
+        await saveScreenshot(tab, `web-page-dark-${kEngine}`);
+      }
+      await finish();
+    } finally {
+      if (started !== browser.browser) {
+        await started.close();
+      }
     }
-    await tab.press(kSessions[2].input);
-    await waitForStdout(tab, 'again? (Y/N)\n');
-    const running = await runAxe(tab);
-    const expected = await transcript('end_at_name');
-    await tab.press('y\n', kEndOfInput);
-    const ended = await waitForEnd(tab);
-    assert.equal(ended.stderr, expected.stderr);
-    const afterEnd = await runAxe(tab);
-    assert.deepEqual(running, [], `${scheme}, running`);
-    assert.deepEqual(afterEnd, [], `${scheme}, ended`);
-    if (scheme === 'dark') {
-      await saveScreenshot(tab, 'web-page-dark');
-    }
-    await finish();
   }
 });
 
