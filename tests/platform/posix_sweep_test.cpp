@@ -41,6 +41,7 @@
 #include "platform/process_calls.h"
 #include "support/dialogue_text.h"
 #include "support/failure_report.h"
+#include "support/sweep_checks.h"
 
 namespace quorvane::platform {
 namespace {
@@ -446,10 +447,7 @@ TEST_F(PosixSweep, OneFaultAtEachCall) {
           case Fault::WriteOneByte:
           case Fault::SleepInterruptedOnce:
           case Fault::SleepInterruptedManyTimes:
-            EXPECT_EQ(faulted.output, clean.output) << where;
-            EXPECT_EQ(faulted.error_output, clean.error_output) << where;
-            EXPECT_EQ(faulted.status, clean.status) << where;
-            EXPECT_EQ(faulted.slept, clean.slept) << where;
+            testing::expect_same_run(faulted, clean, where);
             continue;
           case Fault::ReadNothing:
           case Fault::ReadBadDescriptor: {
@@ -460,17 +458,12 @@ TEST_F(PosixSweep, OneFaultAtEachCall) {
               ended.input.resize(length);
               found = ended_after.emplace(length, run(ended)).first;
             }
-            EXPECT_EQ(faulted.output, found->second.output) << where;
-            EXPECT_EQ(faulted.error_output, found->second.error_output) << where;
-            EXPECT_EQ(faulted.status, found->second.status) << where;
-            EXPECT_EQ(faulted.slept, found->second.slept) << where;
+            testing::expect_same_run(faulted, found->second, where);
             continue;
           }
           case Fault::WriteBadDescriptor:
-            EXPECT_EQ(faulted.output, before) << where;
-            EXPECT_EQ(faulted.error_output, clean.error_output) << where;
-            EXPECT_EQ(faulted.status, clean.status) << where;
-            EXPECT_EQ(faulted.slept, clean.slept) << where;
+            testing::expect_run_ends(faulted, before, clean.error_output, clean.status, clean.slept,
+                                     where);
             continue;
           case Fault::ReadIoError:
           case Fault::ReadIsADirectory: {
@@ -495,22 +488,10 @@ TEST_F(PosixSweep, OneFaultAtEachCall) {
           }
         }
         // A final fault: the clean run's output up to the call, then the report.
-        EXPECT_EQ(faulted.output, before) << where;
-        EXPECT_EQ(faulted.error_output, expected_error) << where;
-        EXPECT_EQ(faulted.status, 101) << where;
-        EXPECT_EQ(faulted.slept, 0) << where;
-
-        // The same report with each of its writes refused in turn.
-        for (std::size_t piece = 0; piece < faulted.error_pieces.size(); ++piece) {
-          const Outcome cut = run(session, info.fault, k, piece);
-          ++reports_cut;
-          std::string first_pieces;
-          for (std::size_t i = 0; i < piece; ++i) first_pieces += faulted.error_pieces[i];
-          EXPECT_EQ(cut.error_output, first_pieces) << where << ", report write " << piece;
-          EXPECT_EQ(cut.output, before) << where << ", report write " << piece;
-          EXPECT_EQ(cut.status, 101) << where << ", report write " << piece;
-          EXPECT_EQ(cut.world.error_writes_after_stop, 0) << where << ", report write " << piece;
-        }
+        testing::expect_run_ends(faulted, before, expected_error, 101, 0, where);
+        reports_cut += testing::expect_each_report_cut(
+            faulted.error_pieces, before, where,
+            [&](std::size_t piece) { return run(session, info.fault, k, piece); });
       }
     }
     swept += session_cases;

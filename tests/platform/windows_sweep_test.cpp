@@ -37,6 +37,7 @@
 #include "platform/windows_calls.h"
 #include "support/dialogue_text.h"
 #include "support/failure_report.h"
+#include "support/sweep_checks.h"
 
 namespace quorvane::platform {
 namespace {
@@ -447,10 +448,7 @@ TEST_F(WindowsSweep, OneFaultAtEachCall) {
           case Fault::ConsoleTakesFewerUnits:
           case Fault::PipeGivesFewerBytes:
           case Fault::PipeTakesFewerBytes:
-            EXPECT_EQ(faulted.output, clean.output) << where;
-            EXPECT_EQ(faulted.error_output, clean.error_output) << where;
-            EXPECT_EQ(faulted.status, clean.status) << where;
-            EXPECT_EQ(faulted.slept, clean.slept) << where;
+            testing::expect_same_run(faulted, clean, where);
             continue;
           case Fault::ConsoleReadOfNoUnits:
           case Fault::PipeWriterGone: {
@@ -462,10 +460,7 @@ TEST_F(WindowsSweep, OneFaultAtEachCall) {
               ended.bytes.resize(std::min(ended.bytes.size(), length));
               found = ended_after.emplace(length, run(ended)).first;
             }
-            EXPECT_EQ(faulted.output, found->second.output) << where;
-            EXPECT_EQ(faulted.error_output, found->second.error_output) << where;
-            EXPECT_EQ(faulted.status, found->second.status) << where;
-            EXPECT_EQ(faulted.slept, found->second.slept) << where;
+            testing::expect_same_run(faulted, found->second, where);
             continue;
           }
           case Fault::ConsoleFullDisk:
@@ -476,22 +471,10 @@ TEST_F(WindowsSweep, OneFaultAtEachCall) {
         const std::string expected_error =
             testing::failure_report(kPrintSite, "failed printing to stdout: " + system_text(code) +
                                                     " (os error " + std::to_string(code) + ")");
-        EXPECT_EQ(faulted.output, before) << where;
-        EXPECT_EQ(faulted.error_output, expected_error) << where;
-        EXPECT_EQ(faulted.status, 101) << where;
-        EXPECT_EQ(faulted.slept, 0U) << where;
-
-        const std::vector<std::string>& pieces = faulted.world.error_pieces;
-        for (std::size_t piece = 0; piece < pieces.size(); ++piece) {
-          const Outcome cut = run(session, info.fault, k, piece);
-          ++reports_cut;
-          std::string first_pieces;
-          for (std::size_t i = 0; i < piece; ++i) first_pieces += pieces[i];
-          EXPECT_EQ(cut.error_output, first_pieces) << where << ", report write " << piece;
-          EXPECT_EQ(cut.output, before) << where << ", report write " << piece;
-          EXPECT_EQ(cut.status, 101) << where << ", report write " << piece;
-          EXPECT_EQ(cut.world.error_writes_after_stop, 0) << where << ", report write " << piece;
-        }
+        testing::expect_run_ends(faulted, before, expected_error, 101, 0, where);
+        reports_cut += testing::expect_each_report_cut(
+            faulted.world.error_pieces, before, where,
+            [&](std::size_t piece) { return run(session, info.fault, k, piece); });
       }
     }
     swept += session_cases;
