@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "report/binary32.h"
+
 namespace quorvane {
 
 // The devices asked about, in the order of the questions and of the sum,
@@ -34,8 +36,8 @@ inline constexpr std::string_view kSmartphone = "Smartphone";
 // The hourly total grows by one device's share, in binary32: the product
 // is rounded before it is added, and the sum is rounded again.
 constexpr float add_share(float hourly_total, std::int32_t hours, float factor) {
-  const float share = static_cast<float>(hours) * factor;
-  return hourly_total + share;
+  const float share = rounded_to_binary32(static_cast<float>(hours) * factor);
+  return rounded_to_binary32(hourly_total + share);
 }
 
 }  // namespace quorvane

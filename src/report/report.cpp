@@ -4,6 +4,7 @@
 
 #include "console/print_message.h"
 #include "report/advice.h"
+#include "report/binary32.h"
 
 namespace quorvane {
 namespace {
@@ -28,8 +29,9 @@ FootprintBand classify_footprint(float hourly_total) {
 }
 
 void print_report(std::string_view name, float hourly_total, std::int32_t smartphone_hours) {
-  const float daily_total = hourly_total * HOURS_PER_DAY;
-  const float yearly_total = hourly_total * HOURS_PER_YEAR;  // not the daily figure times 365
+  const float daily_total = rounded_to_binary32(hourly_total * HOURS_PER_DAY);
+  // Not the daily figure times 365.
+  const float yearly_total = rounded_to_binary32(hourly_total * HOURS_PER_YEAR);
   print_message("\n", name, ", your hourly carbon emissions is ", hourly_total, " gCO2e.\n");
   print_message("Your daily carbon emissions is ", daily_total, " gCO2e.\n");
   print_message("Your yearly carbon emissions is ", yearly_total, " gCO2e.\n\n");
