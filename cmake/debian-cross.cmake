@@ -47,7 +47,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# ctest and GoogleTest's discovery run every test program through qemu.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${quorvane_cross_qemu} -L /usr/${QUORVANE_CROSS_TRIPLE})
+# ctest and GoogleTest's discovery run every test program through qemu, and
+# the end-to-end tests start the program the same way, by its full path.
+find_program(QUORVANE_QEMU qemu-${quorvane_cross_qemu} REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${QUORVANE_QEMU} -L /usr/${QUORVANE_CROSS_TRIPLE})
 # Dragonbox's header from the build machine's package.
 include(${CMAKE_CURRENT_LIST_DIR}/dragonbox_from_build_machine.cmake)

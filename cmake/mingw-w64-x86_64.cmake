@@ -1,15 +1,4 @@
 # SPDX-License-Identifier: MIT
-# Cross-compiling for 64-bit Windows with Debian's mingw-w64 (POSIX threads).
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross-compiling for 64-bit Windows with Debian's mingw-w64.
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# One .exe with nothing beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-# Dragonbox's header from the build machine's package.
-include(${CMAKE_CURRENT_LIST_DIR}/dragonbox_from_build_machine.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)

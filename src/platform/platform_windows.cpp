@@ -8,6 +8,7 @@
 #endif
 #include <cxxabi.h>
 #include <intrin.h>
+#include <unwind.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -232,27 +233,73 @@ bool write_standard_error(std::string_view text) {
 
 namespace {
 
-// The name that a module exports for the code at `rva`, or nothing. The
-// executable is linked to export its own functions (--export-all-symbols),
-// so its table names them as the system DLLs' tables name theirs, in every
-// build and after stripping, with no debug information and no dbghelp.
-const char* exported_name(const std::byte* module, DWORD rva) {
+// A function that a module exports: its name and where its code starts.
+struct ExportedFunction {
+  const char* name = nullptr;
+  DWORD start = 0;  // relative to the module
+};
+
+// Calls `visit` with each function that the module exports by name, skipping
+// forwarders (which name a function of another module). The executable is
+// linked to export its own functions (--export-all-symbols), so its table
+// names them as the system DLLs' tables name theirs, in every build and
+// after stripping, with no debug information and no dbghelp.
+template <typename Visit>
+void for_each_export(const std::byte* module, Visit visit) {
   const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(module);
   const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(module + dos->e_lfanew);
   const IMAGE_DATA_DIRECTORY& directory =
       nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
-  if (directory.VirtualAddress == 0 || directory.Size == 0) return nullptr;
+  if (directory.VirtualAddress == 0 || directory.Size == 0) return;
   const auto* exports =
       reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(module + directory.VirtualAddress);
   const auto* functions = reinterpret_cast<const DWORD*>(module + exports->AddressOfFunctions);
   const auto* names = reinterpret_cast<const DWORD*>(module + exports->AddressOfNames);
   const auto* ordinals = reinterpret_cast<const WORD*>(module + exports->AddressOfNameOrdinals);
   for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
-    if (functions[ordinals[i]] == rva) {
-      return reinterpret_cast<const char*>(module + names[i]);
-    }
+    const DWORD start = functions[ordinals[i]];
+    const bool forwarder =
+        start >= directory.VirtualAddress && start < directory.VirtualAddress + directory.Size;
+    if (!forwarder)
+      visit(ExportedFunction{reinterpret_cast<const char*>(module + names[i]), start});
   }
-  return nullptr;
+}
+
+// The exported function that holds the code at `rva`, or nothing. The
+// address is a return address, which may already be past the end of the
+// calling function (after a call that does not return): the function is
+// the one that holds the byte before it.
+std::optional<ExportedFunction> function_holding(const std::byte* module, DWORD rva) {
+  const DWORD code = rva - 1;
+#if defined(_WIN64)
+  // The unwind tables give the start of every function, exported or not.
+  DWORD64 image_base = 0;
+  const RUNTIME_FUNCTION* function =
+      ::RtlLookupFunctionEntry(reinterpret_cast<DWORD64>(module) + code, &image_base, nullptr);
+  if (function == nullptr) return std::nullopt;
+  std::optional<ExportedFunction> found;
+  for_each_export(module, [&](ExportedFunction exported) {
+    if (exported.start == function->BeginAddress) found = exported;
+  });
+  return found;
+#else
+  // 32-bit code has DWARF unwind tables instead, registered at start-up,
+  // in the program's own code. Code without them (the system's DLLs) is
+  // named after the nearest export at or before it, as a debugger names a
+  // frame from export symbols alone.
+  std::optional<ExportedFunction> found;
+  if (const void* start = _Unwind_FindEnclosingFunction(const_cast<std::byte*>(module + code))) {
+    const auto begin = static_cast<DWORD>(static_cast<const std::byte*>(start) - module);
+    for_each_export(module, [&](ExportedFunction exported) {
+      if (exported.start == begin) found = exported;
+    });
+    return found;
+  }
+  for_each_export(module, [&](ExportedFunction exported) {
+    if (exported.start <= code && (!found || exported.start > found->start)) found = exported;
+  });
+  return found;
+#endif
 }
 
 // The file name of a module, without its folder, in UTF-8.
@@ -296,26 +343,21 @@ void write_frame(StandardErrorPieces& error_output, unsigned number, void* frame
   const auto* base = reinterpret_cast<const std::byte*>(module);
   const auto base_address = reinterpret_cast<std::uintptr_t>(module);
 
-  // A frame holds a return address, which may already be past the end of
-  // the calling function (after a call that does not return): the function
-  // is the one that holds the byte before it.
-  DWORD64 image_base = 0;
-  const RUNTIME_FUNCTION* function = ::RtlLookupFunctionEntry(address - 1, &image_base, nullptr);
-  const char* exported =
-      function != nullptr ? exported_name(base, function->BeginAddress) : nullptr;
-  if (exported == nullptr) {
+  const auto offset = static_cast<DWORD>(address - base_address);
+  const std::optional<ExportedFunction> function = function_holding(base, offset);
+  if (!function) {
     error_output.write("+");
-    write_hexadecimal(error_output, address - base_address, 1);
+    write_hexadecimal(error_output, offset, 1);
     error_output.write("\n");
     return;
   }
   error_output.write("!");
   int status = 0;
-  char* readable = abi::__cxa_demangle(exported, nullptr, nullptr, &status);
-  error_output.write(status == 0 && readable != nullptr ? readable : exported);
+  char* readable = abi::__cxa_demangle(function->name, nullptr, nullptr, &status);
+  error_output.write(status == 0 && readable != nullptr ? readable : function->name);
   std::free(readable);
   error_output.write("+");
-  write_hexadecimal(error_output, address - base_address - function->BeginAddress, 1);
+  write_hexadecimal(error_output, offset - function->start, 1);
   error_output.write("\n");
 }
 

@@ -187,6 +187,7 @@ TEST(ConsoleFailure, LineTooLongForMemoryStopsAtOnce) {
   GTEST_SKIP() << "the sanitizer's shadow memory does not fit under the limit";
 #endif
   if (target().windows) GTEST_SKIP() << "Wine needs more address space than the limit";
+  if (target().emulated) GTEST_SKIP() << "qemu-user needs more address space than the limit";
   const std::string name(64 << 20, 'n');
   const Result run = run_quorvane({.input = name + "\n",
                                    .input_kind = Input::File,

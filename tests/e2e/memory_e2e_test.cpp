@@ -102,6 +102,7 @@ TEST(MemoryStarvation, EveryLimitGivesTheReportOrTheMemoryLine) {
   if (target().windows) {
     GTEST_SKIP() << "the limit would bind Wine's loader and heap, not the program's";
   }
+  if (target().emulated) GTEST_SKIP() << "the limit would bind qemu-user's own memory too";
   for (Starved& starved : starved_runs()) {
     SCOPED_TRACE(starved.name);
     const Result free_run = run_quorvane(starved.options);
@@ -193,6 +194,7 @@ TEST(LongLine, IsHeldOnce) {
   GTEST_SKIP() << "AddressSanitizer's shadow memory and quarantine are resident too";
 #endif
   if (target().windows) GTEST_SKIP() << "the resident size would be Wine's";
+  if (target().emulated) GTEST_SKIP() << "the resident size would be qemu-user's";
   constexpr double kMiB = 1024.0 * 1024.0;
   const LongNames cases[] = {
       {"JustPastADoubling", {12288U * 1024U + 1U}},

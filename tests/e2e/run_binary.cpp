@@ -230,18 +230,31 @@ void write_all(int fd, const std::string& bytes) {
 const Target& target() {
   static const Target chosen = [] {
     const char* windows_dir = std::getenv("QUORVANE_E2E_WINDOWS_DIR");
-#if !defined(QUORVANE_WINE64)
+#if !defined(QUORVANE_WINE)
     windows_dir = nullptr;  // built without the Windows suite
-#define QUORVANE_WINE64 ""
+#define QUORVANE_WINE ""
 #endif
     if (windows_dir == nullptr) {
-      return Target{QUORVANE_BINARY, {QUORVANE_BINARY}, false};
+#if defined(QUORVANE_EMULATOR)
+      // The emulator's command line, its words separated by commas.
+      std::vector<std::string> words;
+      std::string_view rest = QUORVANE_EMULATOR;
+      for (std::size_t end; (end = rest.find(',')) != std::string_view::npos;
+           rest.remove_prefix(end + 1)) {
+        words.emplace_back(rest.substr(0, end));
+      }
+      words.emplace_back(rest);
+      words.emplace_back(QUORVANE_BINARY);
+      return Target{words.front(), words, false, true};
+#else
+      return Target{QUORVANE_BINARY, {QUORVANE_BINARY}};
+#endif
     }
     // Every Wine started from here shares one quiet prefix beside the build.
     const std::string dir = windows_dir;
     ::setenv("WINEPREFIX", (dir + "/../wineprefix").c_str(), 1);
     ::setenv("WINEDEBUG", "-all", 1);
-    return Target{QUORVANE_WINE64, {QUORVANE_WINE64, dir + "/quorvane.exe"}, true};
+    return Target{QUORVANE_WINE, {QUORVANE_WINE, dir + "/quorvane.exe"}, true, false};
   }();
   return chosen;
 }
@@ -345,6 +358,13 @@ Result run_quorvane(const Options& options) {
   output_pipe.write.close();
 
   Result result;
+  const auto take = [&](std::string_view piece) {
+    if (options.on_output) {
+      options.on_output(piece);
+    } else {
+      result.output.append(piece);
+    }
+  };
   auto last_output = start;
   const auto deadline = start + options.timeout;
   int status = 0;
@@ -356,7 +376,7 @@ Result run_quorvane(const Options& options) {
       ::poll(&watched, 1, 20);
       const ssize_t n = ::read(output_pipe.read.get(), chunk, sizeof chunk);
       if (n > 0) {
-        result.output.append(chunk, static_cast<std::size_t>(n));
+        take({chunk, static_cast<std::size_t>(n)});
         last_output = Clock::now();
       } else if (n == 0) {
         output_pipe.read.close();
@@ -374,7 +394,7 @@ Result run_quorvane(const Options& options) {
   const auto end = Clock::now();
   if (output_pipe.read.open()) {
     for (ssize_t n; (n = ::read(output_pipe.read.get(), chunk, sizeof chunk)) > 0;) {
-      result.output.append(chunk, static_cast<std::size_t>(n));
+      take({chunk, static_cast<std::size_t>(n)});
     }
   }
   if (feeder.joinable()) feeder.join();

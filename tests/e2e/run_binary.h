@@ -6,8 +6,10 @@
 // streams connected the way a test asks, and collects what it did.
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorvane::e2e {
@@ -31,6 +33,9 @@ struct Options {
   // For a piped input: left non-blocking, and fed only after a pause, so
   // that the program's first read finds nothing there yet.
   bool non_blocking_late_input = false;
+  // For a piped output: each piece handed here as it arrives, not kept, for
+  // a run whose output is too long to hold.
+  std::function<void(std::string_view)> on_output{};
 };
 
 struct Result {
@@ -47,12 +52,15 @@ struct Result {
 
 Result run_quorvane(const Options& options);
 
-// The program under test: the native binary, or, when QUORVANE_E2E_WINDOWS_DIR
-// names the folder of the Windows build, its quorvane.exe run under Wine.
+// The program under test: the native binary; in a cross build, the binary
+// under qemu-user, as the tests themselves run; or, when
+// QUORVANE_E2E_WINDOWS_DIR names the folder of the Windows build, its
+// quorvane.exe run under Wine.
 struct Target {
   std::string launcher;                // what is executed
   std::vector<std::string> arguments;  // before the test's own
   bool windows = false;
+  bool emulated = false;  // under qemu-user, whose own memory the program's limits would bind
 };
 const Target& target();
 

@@ -47,7 +47,7 @@ namespace quorvane::platform {
 namespace {
 
 constexpr int kOut = 1;
-constexpr long kNanoseconds = 1'000'000'000;
+constexpr long long kNanoseconds = 1'000'000'000;
 
 enum class Call { Read, Write, Poll, Sleep };
 
