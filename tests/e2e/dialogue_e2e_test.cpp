@@ -23,9 +23,13 @@ TEST(Dialogue, PipedSessionThenTheFiveSecondPause) {
   EXPECT_EQ(run.output, kSessionOutput);
   EXPECT_EQ(run.error_output, "");
   EXPECT_EQ(run.exit_status, 0);
-  // The farewell was on the pipe at once; then the whole pause, and no more.
-  EXPECT_GE(run.quiet_before_exit.count(), 4.95);
-  EXPECT_LT(run.quiet_before_exit.count(), 7.0);
+  // The farewell was on the pipe at once; then the pause, and no second one.
+  // The quiet is measured from when this test read the farewell to when it
+  // saw the exit, each late by however long a busy machine kept it waiting,
+  // so the bounds allow seconds either way; the pause's exact length is the
+  // in-process tests' to check.
+  EXPECT_GE(run.quiet_before_exit.count(), 4.0);
+  EXPECT_LT(run.quiet_before_exit.count(), 9.0);
 }
 
 TEST(Dialogue, FromAFileToAFileByteForByte) {

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +20,6 @@
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -115,6 +115,7 @@ class Child {
     return true;
   }
   void kill() const { ::kill(pid_, SIGKILL); }
+  [[nodiscard]] pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_;
@@ -215,14 +216,14 @@ void write_file(const std::string& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
 }
 
-void write_all(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // the child stopped reading
-    done += static_cast<std::size_t>(n);
-  }
+// Whether the process is asleep, waiting for something (Linux's /proc).
+bool is_waiting(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // The state follows the command's name, which is in parentheses.
+  const std::size_t name_end = line.rfind(") ");
+  return name_end != std::string::npos && name_end + 2 < line.size() && line[name_end + 2] == 'S';
 }
 
 }  // namespace
@@ -339,21 +340,19 @@ Result run_quorvane(const Options& options) {
   arguments.insert(arguments.end(), program.arguments.begin(), program.arguments.end());
   arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
 
-  // The feeder is declared before the child, so that on the way out the
-  // child is stopped first and the feeder's write then fails and returns.
-  std::jthread feeder;
   const auto start = Clock::now();
   Child child(plan.spawn(path, arguments, child_environment(options.backtrace_variable)));
+  const pid_t pid = child.pid();
 
-  if (options.input_kind == Input::Pipe) {
+  // One thread feeds the input and reads the output, both without blocking,
+  // as the program takes and gives them. (A second thread would be simpler,
+  // but qemu-user hangs starting a thread after a spawn.)
+  Descriptor& feed = input_pipe.write;
+  std::string_view unfed = options.input;
+  if (feed.open()) {
     input_pipe.read.close();
-    feeder = std::jthread([fd = input_pipe.write.release(), &options] {
-      if (options.non_blocking_late_input) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      }
-      write_all(fd, options.input);
-      ::close(fd);
-    });
+    ::fcntl(feed.get(), F_SETFL, ::fcntl(feed.get(), F_GETFL) | O_NONBLOCK);
+    if (unfed.empty()) feed.close();
   }
   output_pipe.write.close();
 
@@ -365,24 +364,38 @@ Result run_quorvane(const Options& options) {
       result.output.append(piece);
     }
   };
+  bool any_output = false;
   auto last_output = start;
   const auto deadline = start + options.timeout;
   int status = 0;
   rusage usage{};
   char chunk[65536];
   for (bool reaped = false; !reaped;) {
-    if (output_pipe.read.open()) {
-      pollfd watched{output_pipe.read.get(), POLLIN, 0};
-      ::poll(&watched, 1, 20);
-      const ssize_t n = ::read(output_pipe.read.get(), chunk, sizeof chunk);
+    // A late input waits until the program has asked its question and is
+    // itself waiting, its first read having found nothing there.
+    const bool feeding =
+        feed.open() && (!options.non_blocking_late_input || (any_output && is_waiting(pid)));
+    std::array<pollfd, 2> watched{};
+    pollfd& output = watched[0];
+    pollfd& input = watched[1];
+    output = {output_pipe.read.open() ? output_pipe.read.get() : -1, POLLIN, 0};
+    input = {feeding ? feed.get() : -1, POLLOUT, 0};  // a negative descriptor is not watched
+    ::poll(watched.data(), watched.size(), 20);
+    if ((output.revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+      const ssize_t n = ::read(output.fd, chunk, sizeof chunk);
       if (n > 0) {
         take({chunk, static_cast<std::size_t>(n)});
+        any_output = true;
         last_output = Clock::now();
       } else if (n == 0) {
         output_pipe.read.close();
       }
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if ((input.revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+      const ssize_t n = ::write(input.fd, unfed.data(), unfed.size());
+      if (n > 0) unfed.remove_prefix(static_cast<std::size_t>(n));
+      // All of it given, or the program stopped reading.
+      if (unfed.empty() || (n < 0 && errno != EAGAIN && errno != EINTR)) feed.close();
     }
     reaped = child.reap(false, status, usage);
     if (!reaped && Clock::now() > deadline) {
@@ -397,7 +410,6 @@ Result run_quorvane(const Options& options) {
       take({chunk, static_cast<std::size_t>(n)});
     }
   }
-  if (feeder.joinable()) feeder.join();
 
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);

@@ -30,8 +30,8 @@ struct Options {
   // so that a long input is never held by the test process while it forks.
   std::optional<std::string> input_file{};
   std::chrono::seconds timeout{30};
-  // For a piped input: left non-blocking, and fed only after a pause, so
-  // that the program's first read finds nothing there yet.
+  // For a piped input: left non-blocking, and fed only once the program
+  // has written and is waiting, so that its first read found nothing there.
   bool non_blocking_late_input = false;
   // For a piped output: each piece handed here as it arrives, not kept, for
   // a run whose output is too long to hold.
