@@ -19,8 +19,10 @@ function(quorvane_day_of_week year month day out)
 endfunction()
 
 # Writes the changelog to <output>; fails when the newest entry is not
-# <version>, so that CHANGELOG.md cannot fall behind project(VERSION).
-function(quorvane_debian_changelog input output package version contact)
+# <version>, so that CHANGELOG.md cannot fall behind project(VERSION). Sets
+# <release_date_variable> to the newest entry's date (YYYY-MM-DD), the
+# release's, which the manual page carries.
+function(quorvane_debian_changelog input output package version contact release_date_variable)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${input})
   file(READ ${input} text)
   # Lines as a list: keep the list separator out of the way first.
@@ -35,7 +37,8 @@ function(quorvane_debian_changelog input output package version contact)
     if(line MATCHES "^## ([^ ]+) \\(([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])\\)$")
       set(entry_version ${CMAKE_MATCH_1})
       set(year ${CMAKE_MATCH_2})
-      math(EXPR month "1${CMAKE_MATCH_3} - 100")
+      set(month_digits ${CMAKE_MATCH_3})
+      math(EXPR month "1${month_digits} - 100")
       set(day ${CMAKE_MATCH_4})
       string(REGEX REPLACE "^\n+|\n+$" "" body "${body}")
       if(trailer)
@@ -43,6 +46,7 @@ function(quorvane_debian_changelog input output package version contact)
       endif()
       if(NOT newest)
         set(newest ${entry_version})
+        set(newest_date "${year}-${month_digits}-${day}")
       endif()
       math(EXPR day_number "1${day} - 100")
       quorvane_day_of_week(${year} ${month} ${day_number} weekday)
@@ -74,4 +78,5 @@ function(quorvane_debian_changelog input output package version contact)
   string(APPEND result "${body}\n\n${trailer}\n")
   string(REPLACE "<semicolon>" ";" result "${result}")
   file(WRITE ${output} "${result}")
+  set(${release_date_variable} ${newest_date} PARENT_SCOPE)
 endfunction()

@@ -23,7 +23,14 @@ if(WIN32)
   install(FILES README.md CHANGELOG.md DESTINATION . COMPONENT documents)
   install(FILES LICENSE DESTINATION . RENAME LICENSE.txt COMPONENT documents)
 else()
-  # The manual page, with the version in its header.
+  # CHANGELOG.md as a Debian changelog; its newest entry names the version
+  # and gives the release's date.
+  include(cmake/debian_changelog.cmake)
+  quorvane_debian_changelog(${PROJECT_SOURCE_DIR}/CHANGELOG.md
+    ${CMAKE_CURRENT_BINARY_DIR}/changelog quorvane ${PROJECT_VERSION} "${QUORVANE_CONTACT}"
+    QUORVANE_RELEASE_DATE)
+
+  # The manual page, with the version and the release's date in its header.
   configure_file(docs/quorvane.1.in quorvane.1 @ONLY)
 
   # Debian's machine-readable copyright file, made from LICENSE so that the
@@ -44,9 +51,6 @@ else()
   # gzip -9n: no file name and no time stamp in the header, so that two
   # builds agree.
   find_program(QUORVANE_GZIP gzip REQUIRED)
-  include(cmake/debian_changelog.cmake)
-  quorvane_debian_changelog(${PROJECT_SOURCE_DIR}/CHANGELOG.md
-    ${CMAKE_CURRENT_BINARY_DIR}/changelog quorvane ${PROJECT_VERSION} "${QUORVANE_CONTACT}")
   set(quorvane_compressed_man ${CMAKE_CURRENT_BINARY_DIR}/quorvane.1.gz)
   set(quorvane_compressed_changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
   add_custom_command(OUTPUT ${quorvane_compressed_man}
