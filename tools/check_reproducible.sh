@@ -29,6 +29,7 @@ folders=("$scratch/first" "$scratch/second/a-longer-folder-name")
 builds=(
   "release quorvane *.deb *.tar.gz"
   "windows quorvane.exe *.zip"
+  "windows-i686 quorvane.exe *.zip"
   "web site/quorvane.wasm site/quorvane.js quorvane-web-*.zip"
 )
 

@@ -1,0 +1,28 @@
+# SPDX-License-Identifier: MIT
+# The Windows programs among the packages: quorvane.exe for 64-bit and for
+# 32-bit Windows, each built with its own preset (windows, windows-i686) and
+# packed by cpack, and each quorvane-<version>-Windows-<processor>.zip put
+# beside the .deb and the .tar.gz.
+
+include(ExternalProject)
+foreach(quorvane_windows_processor IN ITEMS x86_64 i686)
+  if(quorvane_windows_processor STREQUAL "x86_64")
+    set(quorvane_windows_preset windows)
+  else()
+    set(quorvane_windows_preset windows-${quorvane_windows_processor})
+  endif()
+  set(quorvane_windows_dir ${PROJECT_SOURCE_DIR}/build/${quorvane_windows_preset})
+  set(quorvane_windows_zip
+    quorvane-${PROJECT_VERSION}-Windows-${quorvane_windows_processor}.zip)
+  ExternalProject_Add(quorvane_windows_${quorvane_windows_processor}_zip
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${quorvane_windows_dir}
+    CONFIGURE_COMMAND ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} --preset ${quorvane_windows_preset}
+    BUILD_COMMAND ${CMAKE_COMMAND} --build ${quorvane_windows_dir}
+    COMMAND ${CMAKE_CPACK_COMMAND} -G ZIP
+    COMMAND ${CMAKE_COMMAND} -E copy ${quorvane_windows_dir}/${quorvane_windows_zip}
+      ${CMAKE_BINARY_DIR}/${quorvane_windows_zip}
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON
+    BUILD_BYPRODUCTS ${CMAKE_BINARY_DIR}/${quorvane_windows_zip})
+endforeach()
