@@ -24,8 +24,10 @@ namespace {
 constexpr int kMostHours = 24;
 constexpr std::string_view kName = "Tester";
 constexpr std::string_view kFigureEnd = " gCO2e.\n";
-// Each run is one long session: the bound is for an emulated or a loaded run.
-constexpr std::chrono::seconds kSessionBound{1500};
+// One long session: the bound is for an emulated run on a loaded machine,
+// and a little under the one the test has (tests/CMakeLists.txt), so that it
+// is this test that says what ran out.
+constexpr std::chrono::seconds kSessionBound{QUORVANE_EVERY_DIALOGUE_BOUND - 60};
 
 // Every combination of hours, in the order the session answers them: the
 // laptop's hours change slowest.
