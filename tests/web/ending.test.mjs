@@ -9,13 +9,13 @@ import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
 import {assertOutputs, browserForTheseTests, fieldText, kCopy, kEndOfInput, kEngine, kFarewell,
-  kInterrupt, kNameQuestion, kRepeatQuestion, openPage, shown, state, timePause, transcript,
-  waitForEnd, waitForStdout} from './page_harness.mjs';
+  kInterrupt, kNameQuestion, kPauseShortest, kRepeatQuestion, openPage, shown, state, timePause,
+  transcript, waitForEnd, waitForStdout} from './page_harness.mjs';
 
 const browser = browserForTheseTests();
 
 test(`${kEngine}: the end of input at the name question, by Ctrl+D and by the button: the ` +
-    'failure report, 101', {timeout: 60000}, async () => {
+    'failure report, 101', async () => {
   const expected = await transcript('end_at_name');
   for (const how of ['key', 'button']) {
     const {tab, finish} = await openPage(browser.browser);
@@ -40,7 +40,7 @@ test(`${kEngine}: the end of input at the name question, by Ctrl+D and by the bu
 });
 
 test(`${kEngine}: Ctrl+D at the repeat question is a normal end: the farewell, the pause, 0; ` +
-    'the browser\'s own Ctrl+D does not fire', {timeout: 60000}, async () => {
+    'the browser\'s own Ctrl+D does not fire', async () => {
   const expected = await transcript('end_at_repeat');
   const {tab, finish} = await openPage(browser.browser);
   await tab.evaluate(() => {
@@ -61,7 +61,7 @@ test(`${kEngine}: Ctrl+D at the repeat question is a normal end: the farewell, t
 });
 
 test(`${kEngine}: Stop, by Ctrl+C and by the button, ends the program at once with no report, ` +
-    'also during the pause', {timeout: 60000}, async () => {
+    'also during the pause', async (t) => {
   const {tab, finish} = await openPage(browser.browser);
   for (const how of ['key', 'button']) {
     await tab.press('Tester\n', 'y\n');
@@ -74,7 +74,8 @@ test(`${kEngine}: Stop, by Ctrl+C and by the button, ends the program at once wi
       await tab.click('#stop');
     }
     await tab.press('2');
-    const ended = await waitForEnd(tab, 5000);
+    // At once: it has ended by the time the key after it is handled.
+    const ended = await state(tab);
     assert.equal(ended.exitStatus, 130);
     assert.equal(ended.stderr, '');
     assert.equal(ended.stdout, before.stdout, 'nothing more is written');
@@ -93,14 +94,16 @@ test(`${kEngine}: Stop, by Ctrl+C and by the button, ends the program at once wi
   await waitForStdout(tab, kFarewell);
   await tab.press(kInterrupt);
   const interrupted = await waitForEnd(tab);
-  assert.ok(await pause() < 4, 'the pause is not waited out');
+  const seconds = await pause();
+  t.diagnostic(`ended ${seconds.toFixed(3)} s after the farewell`);
+  assert.ok(seconds < kPauseShortest, `the pause is not waited out: ended after ${seconds} s`);
   assert.equal(interrupted.exitStatus, 130);
   assert.equal(interrupted.stderr, '');
   await finish();
 });
 
 test(`${kEngine}: Ctrl+C with text selected copies it and the program goes on`,
-    {timeout: 60000}, async () => {
+    async () => {
       const {tab, finish} = await openPage(browser.browser);
       // In the transcript, as a person selects a line of it.
       await tab.evaluate(() => {
@@ -129,7 +132,7 @@ test(`${kEngine}: Ctrl+C with text selected copies it and the program goes on`,
     });
 
 test(`${kEngine}: on a phone, the buttons do what the keys do: Send, End of input, Stop and ` +
-    'Start again', {timeout: 60000}, async () => {
+    'Start again', async () => {
   const atName = await transcript('end_at_name');
   const phone = {width: 360, height: 740, mobile: true};
   const {tab, finish} = await openPage(browser.browser, {viewport: phone});
@@ -152,7 +155,7 @@ test(`${kEngine}: on a phone, the buttons do what the keys do: Send, End of inpu
 });
 
 test(`${kEngine}: the buttons are reached with Tab and pressed with Enter`,
-    {timeout: 60000}, async () => {
+    async () => {
       const atName = await transcript('end_at_name');
       const {tab, finish} = await openPage(browser.browser);
       const names = await tab.evaluate(() => [...document.querySelectorAll('button')]
@@ -166,7 +169,7 @@ test(`${kEngine}: the buttons are reached with Tab and pressed with Enter`,
     });
 
 test(`${kEngine}: after the end the page starts again, from the button or from Enter, each ` +
-    'run afresh', {timeout: 60000}, async () => {
+    'run afresh', async () => {
   const atName = await transcript('end_at_name');
   const typed = await transcript('typed_session');
   const {tab, finish} = await openPage(browser.browser);

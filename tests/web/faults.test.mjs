@@ -110,7 +110,7 @@ async function runOnce(tab, session, plan) {
 // its failure report is written, and failed, piece by piece.
 for (const [name, endOfInput] of [['typed_session', false], ['end_at_name', true]]) {
   test(`${kEngine}: every read and write of the ${name} session failed in turn`,
-      {timeout: 240000}, async (t) => {
+      async (t) => {
         const session = {...await transcript(name), endOfInput};
         const {tab, finish} = await openPage(browser.browser, {beforeLoad: injectFaults});
         const clean = await runOnce(tab, session, {});

@@ -11,7 +11,7 @@ import {browserForTheseTests, kEngine, openPage, servePage, waitUntil} from './p
 const browser = browserForTheseTests();
 
 test(`${kEngine}: the page states its policy and can reach nothing once it has loaded`,
-    {timeout: 60000}, async () => {
+    async () => {
       const {tab, finish} = await openPage(browser.browser);
       const policies = await tab.evaluate(() =>
         [...document.querySelectorAll('meta[http-equiv="Content-Security-Policy"]')]
@@ -52,7 +52,7 @@ const kBroken = [
 ];
 
 for (const {what, replaced, reason} of kBroken) {
-  test(`${kEngine}: ${what} is told, not shown as running`, {timeout: 60000}, async () => {
+  test(`${kEngine}: ${what} is told, not shown as running`, async () => {
     const server = await servePage({replaced});
     const tab = await browser.browser.newTab();
     await tab.goto(server.url);

@@ -3,7 +3,8 @@
 // Shared by the browser tests: the page served from the loopback (gzipped
 // when the browser asks, as a real host serves it), a browser of the engine
 // under test (browsers.mjs), and the transcripts the native end-to-end tests
-// use (tests/data/transcripts).
+// use (tests/data/transcripts). Every wait here, as in browsers.mjs, is
+// bounded (bounds.mjs) and says what it waited for and what the page showed.
 
 import assert from 'node:assert/strict';
 import {readFile} from 'node:fs/promises';
@@ -12,6 +13,7 @@ import {after, before} from 'node:test';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
+import {waitFor} from './bounds.mjs';
 import {kCopy, kEngine, kPaste, startBrowser} from './browsers.mjs';
 
 export {kEngine};
@@ -139,28 +141,32 @@ export async function state(tab) {
   return tab.evaluate(() => ({...window.quorvane}));
 }
 
-// Waits, by polling the page, until `check(tab)` is true.
-export async function waitUntil(tab, check, {timeout = 20000, what = 'the page'} = {}) {
-  const start = Date.now();
-  for (;;) {
-    if (await check(tab)) {
-      return;
-    }
-    if (Date.now() - start > timeout) {
-      throw new Error(`timed out waiting for ${what}: ${JSON.stringify(await state(tab))}`);
-    }
-    await new Promise((resolve) => setTimeout(resolve, 15));
-  }
+// What the page shows, in short, for a wait that ran out: the status line,
+// the ends of both outputs and the exit status.
+function seenOnPage(tab) {
+  return tab.evaluate(() => {
+    const tail = (text) => (text.length > 120 ? `…${text.slice(-120)}` : text);
+    const run = window.quorvane;
+    return {status: document.getElementById('status')?.textContent ?? null,
+      stdout: run ? tail(run.stdout) : null, stderr: run ? tail(run.stderr) : null,
+      exitStatus: run?.exitStatus};
+  });
+}
+
+// Waits, by looking at the page, until `check(tab)` is true, for
+// kStateSeconds unless `seconds` says otherwise.
+export function waitUntil(tab, check, {seconds, what = 'the page'} = {}) {
+  return waitFor(what, () => check(tab), {seconds, seen: () => seenOnPage(tab)});
 }
 
 export async function waitForStdout(tab, ending, options) {
   await waitUntil(tab, (t) => t.evaluate((text) => window.quorvane?.stdout.endsWith(text) ?? false,
-      ending), {what: JSON.stringify(ending), ...options});
+      ending), {what: `standard output to end with ${JSON.stringify(ending)}`, ...options});
 }
 
-export async function waitForEnd(tab, timeout = 20000) {
+export async function waitForEnd(tab, options) {
   await waitUntil(tab, (t) => t.evaluate(() => window.quorvane?.exitStatus !== null),
-      {timeout, what: 'the end'});
+      {what: 'the program to end', ...options});
   return state(tab);
 }
 
@@ -168,6 +174,15 @@ export async function waitForEnd(tab, timeout = 20000) {
 export function fieldText(tab) {
   return tab.evaluate(() => document.getElementById('reply').value);
 }
+
+// The program's pause between its farewell and its end, as timePause
+// measures it. Waited out, it is never shorter than the pause, less the
+// grain of the page's clock; it may be longer by as much as a busy machine
+// holds up the browser's timer: up to 0.18 s has been seen, in Firefox,
+// with both cores busy and a load average of 17.
+export const kPauseSeconds = 5;
+export const kPauseShortest = kPauseSeconds - 0.01;
+export const kPauseLongest = kPauseSeconds + 1;
 
 // Times, inside the page, from the transcript's showing the farewell to the
 // page's saying that the program has ended. Returns a function that gives

@@ -14,7 +14,7 @@ import {assertOutputs, browserForTheseTests, fieldText, kEngine, openPage, paste
 const browser = browserForTheseTests();
 
 test(`${kEngine}: a pasted block of two assessments is handed over line by line`,
-    {timeout: 60000}, async () => {
+    async () => {
       const expected = await transcript('pasted_block');
       const {tab, finish} = await openPage(browser.browser);
       await paste(tab, expected.input);
@@ -23,7 +23,7 @@ test(`${kEngine}: a pasted block of two assessments is handed over line by line`
     });
 
 test(`${kEngine}: empty lines in a paste are handed over; what follows the last line break ` +
-    'stays in the field, joined to what was there', {timeout: 60000}, async () => {
+    'stays in the field, joined to what was there', async () => {
   const expected = await transcript('pasted_empty_line');
   const {tab, finish} = await openPage(browser.browser);
   // Typed first, then a paste at the end of it; the paste's last line,
@@ -38,7 +38,7 @@ test(`${kEngine}: empty lines in a paste are handed over; what follows the last 
   await finish();
 });
 
-test(`${kEngine}: one pasted line goes into the field and waits for Enter`, {timeout: 60000},
+test(`${kEngine}: one pasted line goes into the field and waits for Enter`,
     async () => {
       const {tab, finish} = await openPage(browser.browser);
       await tab.press('Te');
@@ -52,7 +52,7 @@ test(`${kEngine}: one pasted line goes into the field and waits for Enter`, {tim
     });
 
 test(`${kEngine}: what is typed and written enters the page as text, never as markup`,
-    {timeout: 60000}, async () => {
+    async () => {
       const expected = await transcript('markup_name');
       const {tab, finish} = await openPage(browser.browser);
       await tab.press(expected.input);

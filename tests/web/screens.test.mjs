@@ -60,7 +60,7 @@ function layout() {
 for (const viewport of [{width: 360, height: 740, mobile: true}, {width: 320, height: 568},
   {width: 360, height: 400, mobile: true}]) {
   test(`${kEngine}: at ${viewport.width} by ${viewport.height} nothing is cut or scrolled ` +
-      'sideways, text is 16 px and the field is in view', {timeout: 90000}, async () => {
+      'sideways, text is 16 px and the field is in view', async () => {
     for (const {input} of kSessions) {
       const {tab, finish} = await openPage(browser.browser, {viewport});
       await tab.press(input);
@@ -81,7 +81,7 @@ for (const viewport of [{width: 360, height: 740, mobile: true}, {width: 320, he
 }
 
 test(`${kEngine}: after each report the figure is drawn on the scale, in its band, with words`,
-    {timeout: 60000}, async () => {
+    async () => {
       const {tab, finish} = await openPage(browser.browser);
       for (const {band, figure, input} of kSessions) {
         await tab.press(input);
@@ -121,7 +121,7 @@ test(`${kEngine}: after each report the figure is drawn on the scale, in its ban
 // axe-core's checks of WCAG A and AA, on the page as it runs and once it
 // has ended with a report on standard error, in the light scheme and the
 // dark (a browser of its own, told so as it starts).
-test(`${kEngine}: axe finds no violation`, {timeout: 120000}, async () => {
+test(`${kEngine}: axe finds no violation`, async () => {
   for (const scheme of ['light', 'dark']) {
     const started = scheme === 'light' ? browser.browser :
       await startBrowser({colorScheme: scheme});

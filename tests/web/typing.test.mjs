@@ -11,13 +11,13 @@ import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
 import {assertOutputs, browserForTheseTests, fieldText, kBackspace, kEndOfInput, kEngine, kLeft,
-  kRepeatQuestion, openPage, saveScreenshot, shown, timePause, transcript, waitForEnd,
-  waitForStdout} from './page_harness.mjs';
+  kPauseLongest, kPauseShortest, kRepeatQuestion, openPage, saveScreenshot, shown, timePause,
+  transcript, waitForEnd, waitForStdout} from './page_harness.mjs';
 
 const browser = browserForTheseTests();
 
 test(`${kEngine}: a session typed key by key, edited with Backspace and the arrows, ` +
-    'with a non-ASCII name; then the five-second pause', {timeout: 60000}, async (t) => {
+    'with a non-ASCII name; then the five-second pause', async (t) => {
   const expected = await transcript('typed_session');
   const {tab, finish} = await openPage(browser.browser, {viewport: {width: 1000, height: 760}});
   assert.equal(await tab.evaluate(() => document.activeElement.id), 'reply',
@@ -42,7 +42,7 @@ test(`${kEngine}: a session typed key by key, edited with Backspace and the arro
   assertOutputs(await waitForEnd(tab), expected);
   const seconds = await pause();
   t.diagnostic(`paused for ${seconds.toFixed(3)} s`);
-  assert.ok(seconds >= 4.99 && seconds < 5.6, `paused for ${seconds} s`);
+  assert.ok(seconds >= kPauseShortest && seconds < kPauseLongest, `paused for ${seconds} s`);
 
   const text = await shown(tab);
   assert.match(text, /^Please tell me your name:\nZoë\n/m, 'the line is echoed as handed over');
@@ -65,7 +65,7 @@ async function replyEachLine(tab, input, enter) {
 }
 
 test(`${kEngine}: the same replies inserted without a key, and one corrected as autocorrect ` +
-    'corrects a word', {timeout: 60000}, async () => {
+    'corrects a word', async () => {
   const expected = await transcript('typed_session');
   const {tab, finish} = await openPage(browser.browser);
   const [name, first, ...rest] = expected.input.split('\n');
@@ -80,7 +80,7 @@ test(`${kEngine}: the same replies inserted without a key, and one corrected as 
   await finish();
 });
 
-test(`${kEngine}: an emoji name, typed as one key and inserted, arrives whole`, {timeout: 60000},
+test(`${kEngine}: an emoji name, typed as one key and inserted, arrives whole`,
     async () => {
       const expected = await transcript('emoji_name');
       for (const enter of ['key', 'inserted']) {
@@ -99,7 +99,7 @@ test(`${kEngine}: an emoji name, typed as one key and inserted, arrives whole`, 
     });
 
 test(`${kEngine}: an invalid reply and hours out of range, some lines handed over in two ` +
-    'parts with Ctrl+D', {timeout: 60000}, async () => {
+    'parts with Ctrl+D', async () => {
   const expected = await transcript('invalid_replies');
   const {tab, finish} = await openPage(browser.browser);
   // Ctrl+D after text hands that text over without a line feed; the line
@@ -112,8 +112,8 @@ test(`${kEngine}: an invalid reply and hours out of range, some lines handed ove
 });
 
 test(`${kEngine}: a composition confirmed with Enter hands over nothing until Enter comes again`,
-    {skip: kEngine !== 'chromium' && 'an input method is driven through Chromium\'s protocol',
-      timeout: 60000}, async () => {
+    {skip: kEngine !== 'chromium' && 'an input method is driven through Chromium\'s protocol'},
+    async () => {
       const expected = await transcript('typed_session');
       const {tab, finish} = await openPage(browser.browser);
       const [name, ...rest] = expected.input.split('\n');

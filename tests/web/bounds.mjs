@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+
+// How long anything in the browser tests may wait, and the one way to wait.
+// Every call to a browser, a driver or the page goes through within() (a
+// call) or waitFor() (a state of the page), so that none waits without a
+// bound, and a wait whose bound runs out says, in one line, what it waited
+// for and what it saw. The bounds are for a busy machine: with both of its
+// two cores kept busy by other work, a WebKit tab has taken up to 10 s to
+// start and a page call up to 2 s. Each ends a stuck wait long before
+// ctest's limit for a file.
+
+// A browser, a driver or a WebKit tab starting: one attempt, and how many.
+export const kStartSeconds = 30;
+export const kStartAttempts = 3;
+// A page loading.
+export const kLoadSeconds = 30;
+// Any other call: keys, a click, a script run in the page, a tab closed.
+export const kCallSeconds = 30;
+// The page reaching a state: the program asking a question, or ending.
+export const kStateSeconds = 30;
+// A browser closing, before it is killed.
+export const kCloseSeconds = 15;
+// Finding out what was seen, once a bound has run out.
+const kSeenSeconds = 5;
+// How often a state is looked at.
+const kPollMilliseconds = 15;
+
+export class OutOfTime extends Error {}
+
+export function sleep(milliseconds) {
+  return new Promise((resolve) => setTimeout(resolve, milliseconds));
+}
+
+// Gives what work(signal) gives, unless `seconds` pass first: then the
+// signal is aborted (for work to stop what it started) and the error says
+// "waited <seconds> s for <what>; saw <seen()>".
+export async function within(seconds, what, work, {seen = null} = {}) {
+  const controller = new AbortController();
+  let timer;
+  const expired = new Promise((resolve) => {
+    timer = setTimeout(resolve, seconds * 1000);
+  });
+  const working = Promise.resolve().then(() => work(controller.signal));
+  try {
+    const finished = await Promise.race([working.then((value) => ({value})), expired]);
+    if (finished) {
+      return finished.value;
+    }
+  } finally {
+    clearTimeout(timer);
+  }
+  controller.abort();
+  // What work says once it stops is no longer anyone's concern.
+  working.catch(() => {});
+  throw new OutOfTime(`waited ${seconds} s for ${what}; saw ${await describe(seen)}`);
+}
+
+// Waits until check() is true, looking again and again.
+export function waitFor(what, check, {seconds = kStateSeconds, seen = null} = {}) {
+  return within(seconds, what, async (signal) => {
+    while (!signal.aborted && !(await check())) {
+      await sleep(kPollMilliseconds);
+    }
+  }, {seen});
+}
+
+// One line, whatever seen() gives or however it fails.
+async function describe(seen) {
+  if (!seen) {
+    return 'no answer';
+  }
+  let timer;
+  try {
+    const seenIn = new Promise((resolve, reject) => {
+      timer = setTimeout(() => reject(new Error(`no answer in ${kSeenSeconds} s`)),
+          kSeenSeconds * 1000);
+    });
+    const value = await Promise.race([Promise.resolve().then(seen), seenIn]);
+    return (typeof value === 'string' ? value : JSON.stringify(value)).replace(/\n/g, '\\n');
+  } catch (error) {
+    return `nothing: looking failed (${String(error.message).split('\n')[0]})`;
+  } finally {
+    clearTimeout(timer);
+  }
+}
