@@ -275,6 +275,9 @@ async function main() {
     backToTheField();
   });
   page.again.addEventListener('click', startAgain);
+  for (const button of [page.keep.save, page.keep.print, page.keep.share]) {
+    button.addEventListener('click', backToTheField);
+  }
   // A click in the transcript keeps the keyboard in the field, unless it
   // selected something to copy.
   page.transcript.element.addEventListener('click', () => {
