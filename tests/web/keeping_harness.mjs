@@ -14,8 +14,9 @@
 //                          every medium (Chromium can emulate print media
 //                          itself; this works in every engine).
 //   waitFor(what, check)   polls check() until it gives a value other than
-//                          undefined, for at most `timeout` ms, and says
-//                          what it waited for when it gives up.
+//                          undefined or null (WebDriver turns one into the
+//                          other), for at most `timeout` ms, and says what
+//                          it waited for when it gives up.
 
 import {mkdtemp, readdir, readFile, rm} from 'node:fs/promises';
 import os from 'node:os';
@@ -27,7 +28,7 @@ export async function waitFor(what, check, {timeout = 20000, interval = 25} = {}
   const start = Date.now();
   for (;;) {
     const value = await check();
-    if (value !== undefined) {
+    if (value !== undefined && value !== null) {
       return value;
     }
     if (Date.now() - start > timeout) {
@@ -79,7 +80,7 @@ export async function catchDownloads(tab) {
       next: () => waitFor('the page\'s download link', async () => {
         const caught = await tab.evaluate((index) => window.caughtDownloads[index], taken);
         if (caught === null || caught === undefined) {
-          return undefined;
+          return null;
         }
         taken += 1;
         return {name: caught.name, type: caught.type, bytes: Buffer.from(caught.bytes)};
