@@ -56,10 +56,25 @@ async function compileProgram() {
   return WebAssembly.compile(await response.arrayBuffer());
 }
 
-// The service worker that keeps the page's files for use offline. Where
-// there is none (an old or a private browser, a page opened as a file) the
-// page works as before, online.
+// Once the first paint has shown the first question (a page that is not
+// shown paints nothing, and waits for nothing), so that nothing the page
+// fetches competes with it.
+function afterFirstPaint() {
+  if (document.visibilityState === 'hidden') {
+    return Promise.resolve();
+  }
+  return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+}
+
+// The manifest, for a phone's home screen, and the service worker that
+// keeps the page's files for use offline. Where there is no worker (an old
+// or a private browser, a page opened as a file) the page works as before,
+// online.
 function keepForOffline() {
+  const manifest = document.createElement('link');
+  manifest.rel = 'manifest';
+  manifest.href = 'manifest.webmanifest';
+  document.head.append(manifest);
   navigator.serviceWorker?.register('sw.js').catch(() => {});
 }
 
@@ -207,6 +222,7 @@ function isControlKey(event, letter) {
 async function main() {
   let program;
   try {
+    await afterFirstPaint();
     program = await compileProgram();
   } catch (error) {
     cannotRun(error);
