@@ -56,14 +56,31 @@ async function compileProgram() {
   return WebAssembly.compile(await response.arrayBuffer());
 }
 
-// Once the first paint has shown the first question (a page that is not
-// shown paints nothing, and waits for nothing), so that nothing the page
-// fetches competes with it.
+// Once the first paint has shown the first question, as the browser reports
+// it, so that nothing the page fetches competes with it. A page that is not
+// shown paints nothing and waits for nothing; a browser that does not report
+// paints is given the next frame; and none is waited for longer than
+// kLongestFirstPaint.
+const kLongestFirstPaint = 1000;
+
 function afterFirstPaint() {
   if (document.visibilityState === 'hidden') {
     return Promise.resolve();
   }
-  return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+  return new Promise((resolve) => {
+    setTimeout(resolve, kLongestFirstPaint);
+    if (!PerformanceObserver.supportedEntryTypes?.includes('paint')) {
+      requestAnimationFrame(() => setTimeout(resolve, 0));
+      return;
+    }
+    const observer = new PerformanceObserver((entries) => {
+      if (entries.getEntriesByName('first-contentful-paint').length > 0) {
+        observer.disconnect();
+        resolve();
+      }
+    });
+    observer.observe({type: 'paint', buffered: true});
+  });
 }
 
 // The manifest, for a phone's home screen, and the service worker that
