@@ -43,7 +43,7 @@ function forbidNetwork() {
 // The program, compiled as it arrives where the host says it is WebAssembly.
 async function compileProgram() {
   if (typeof createQuorvane !== 'function') {
-    throw new Error('quorvane.js did not load');
+    throw new Error('the program\'s glue did not load');
   }
   const response = await fetch('quorvane.wasm');
   if (!response.ok) {

@@ -89,7 +89,9 @@ class Transcript {
       span.remove();
       return;
     }
-    span.lastChild.data = text.slice(0, written);
+    if (written < text.length) {
+      span.lastChild.data = text.slice(0, written);
+    }
     this.last = span;
     this.lastKind = 'stdout';
   }
