@@ -30,7 +30,7 @@ builds=(
   "release quorvane *.deb *.tar.gz"
   "windows quorvane.exe *.zip"
   "windows-i686 quorvane.exe *.zip"
-  "web site/quorvane.wasm site/quorvane.js quorvane-web-*.zip"
+  "web site/quorvane.wasm site/page.js quorvane-web-*.zip"
 )
 
 # How each folder's build is run: the second one as another user when

@@ -20,6 +20,9 @@
 
 class AnswerLine {
   static kLineBreak = /\r\n|\r|\n/;
+  // What a keyboard's own insertions are reported as.
+  static kKeyboardInput = new Set(['insertText', 'insertCompositionText',
+    'insertReplacementText']);
 
   // `field` is the text field; `program` has handOver(text), endOfInput()
   // and interrupt(), and `echo(text)` shows what was handed over.
@@ -27,8 +30,15 @@ class AnswerLine {
     this.field = field;
     this.program = program;
     this.composing = false;
+    // The line just handed over and cleared from the field, until the next
+    // text comes in: {text, composed (a composition has started since)}.
+    this.cleared = null;
+    field.addEventListener('input', (event) => this.dropBroughtBack(event));
     field.addEventListener('compositionstart', () => {
       this.composing = true;
+      if (this.cleared !== null) {
+        this.cleared.composed = true;
+      }
     });
     field.addEventListener('compositionend', () => {
       this.composing = false;
@@ -91,7 +101,30 @@ class AnswerLine {
   take() {
     const text = this.field.value;
     this.field.value = '';
+    this.cleared = text === '' ? null : {text, composed: false};
     return text;
+  }
+
+  // A phone keyboard may still hold the word it was composing when the page
+  // cleared the field, and put it back: alone, ending a composition that
+  // began before the field was cleared, or in front of the next letter.
+  // That word was handed over already; it must not begin the next answer
+  // too. Only the first text into the emptied field is looked at, and only
+  // when it comes in one piece, as a keyboard's does; the same word composed
+  // afresh, typed or inserted is the person's and stays.
+  dropBroughtBack(event) {
+    const cleared = this.cleared;
+    this.cleared = null;
+    const data = event.data ?? '';
+    if (cleared === null || !AnswerLine.kKeyboardInput.has(event.inputType) ||
+        !data.startsWith(cleared.text) || this.field.value !== data) {
+      return;
+    }
+    const inFront = data.length > cleared.text.length;
+    const alone = event.inputType === 'insertCompositionText' && !cleared.composed;
+    if (inFront || alone) {
+      this.field.value = data.slice(cleared.text.length);
+    }
   }
 
   handOver(text) {

@@ -18,11 +18,12 @@ class FootprintScale {
     {band: 'around', ending: 'Even small changes can make a big difference over time!\n'},
     {band: 'above', ending: 'by engaging in outdoor activities.\n\n\n'},
   ];
-  // The scale, in gCO2e an hour: the bands' edges, and an end just past the
-  // largest figure the questions allow (974.4).
-  static kAroundFrom = 300;
-  static kAboveFrom = 700;
-  static kScaleEnd = 1000;
+  // The scale, in gCO2e an hour: the bands' edges, which are the program's
+  // (kProgram, put in by the page's build), and an end at the first hundred
+  // past the largest figure the questions allow.
+  static kAroundFrom = kProgram.aroundFrom;
+  static kAboveFrom = kProgram.aboveFrom;
+  static kScaleEnd = Math.ceil((kProgram.largestHourly + 1) / 100) * 100;
   static kWords = {
     below: 'below the global average',
     around: 'around the global average',

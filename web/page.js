@@ -21,30 +21,78 @@ const page = {
   stop: document.getElementById('stop'),
   again: document.getElementById('again'),
   status: document.getElementById('status'),
+  keep: {panel: document.getElementById('keep'), save: document.getElementById('save'),
+    print: document.getElementById('print'), share: document.getElementById('share')},
 };
 
 // After this no request of any kind can leave the page: every run starts
-// from the program compiled at load. The one exception is the site's
+// from the program compiled at load. The exceptions are the site's
 // robots.txt, which auditing tools such as Lighthouse fetch from within the
-// page; it is on the page's own host, which served the page anyway.
+// page, and the service worker and the manifest, which work offline and
+// from a home screen; all are on the page's own host, which served the
+// page anyway.
 function forbidNetwork() {
   const policy = document.createElement('meta');
   policy.httpEquiv = 'Content-Security-Policy';
   policy.content = `connect-src ${location.origin}/robots.txt; font-src 'none'; ` +
-      "media-src 'none'; frame-src 'none'; worker-src 'none'; manifest-src 'none'; " +
+      "media-src 'none'; frame-src 'none'; worker-src 'self'; manifest-src 'self'; " +
       "object-src 'none'";
   document.head.append(policy);
 }
 
+// The program, compiled as it arrives where the host says it is WebAssembly.
 async function compileProgram() {
   if (typeof createQuorvane !== 'function') {
-    throw new Error('quorvane.js did not load');
+    throw new Error('the program\'s glue did not load');
   }
   const response = await fetch('quorvane.wasm');
   if (!response.ok) {
     throw new Error(`quorvane.wasm: ${response.status} ${response.statusText}`.trim());
   }
+  const type = response.headers.get('Content-Type') ?? '';
+  if (typeof WebAssembly.compileStreaming === 'function' && /^application\/wasm\b/.test(type)) {
+    return WebAssembly.compileStreaming(response);
+  }
   return WebAssembly.compile(await response.arrayBuffer());
+}
+
+// Once the first paint has shown the first question, as the browser reports
+// it, so that nothing the page fetches competes with it. A page that is not
+// shown paints nothing and waits for nothing; a browser that does not report
+// paints is given the next frame; and none is waited for longer than
+// kLongestFirstPaint.
+const kLongestFirstPaint = 1000;
+
+function afterFirstPaint() {
+  if (document.visibilityState === 'hidden') {
+    return Promise.resolve();
+  }
+  return new Promise((resolve) => {
+    setTimeout(resolve, kLongestFirstPaint);
+    if (!PerformanceObserver.supportedEntryTypes?.includes('paint')) {
+      requestAnimationFrame(() => setTimeout(resolve, 0));
+      return;
+    }
+    const observer = new PerformanceObserver((entries) => {
+      if (entries.getEntriesByName('first-contentful-paint').length > 0) {
+        observer.disconnect();
+        resolve();
+      }
+    });
+    observer.observe({type: 'paint', buffered: true});
+  });
+}
+
+// The manifest, for a phone's home screen, and the service worker that
+// keeps the page's files for use offline. Where there is no worker (an old
+// or a private browser, a page opened as a file) the page works as before,
+// online.
+function keepForOffline() {
+  const manifest = document.createElement('link');
+  manifest.rel = 'manifest';
+  manifest.href = 'manifest.webmanifest';
+  document.head.append(manifest);
+  navigator.serviceWorker?.register('sw.js').catch(() => {});
 }
 
 function cannotRun(error) {
@@ -58,7 +106,7 @@ function cannotRun(error) {
 }
 
 // One run of the program, from its first banner to its exit status.
-function startProgram(program) {
+function startProgram(program, kept) {
   const state = {stdout: '', stderr: '', exitStatus: null};
   window.quorvane = state;
   const decoders = {[kStandardOutput]: new TextDecoder(), [kStandardError]: new TextDecoder()};
@@ -95,6 +143,7 @@ function startProgram(program) {
     state.stdout += text;
     for (const report of scale.completed(state.stdout)) {
       page.transcript.insert(FootprintScale.draw(report, `figure-${++figures}`));
+      kept.show(true);
     }
   }
 
@@ -113,12 +162,14 @@ function startProgram(program) {
     page.stop.hidden = true;
     page.again.hidden = false;
     page.field.placeholder = 'Press Enter to start again';
+    kept.show(true);
   }
 
   page.transcript.clear();
   page.status.textContent = 'Quorvane is running.';
   page.status.classList.remove('problem');
   page.again.hidden = true;
+  kept.show(false);
   page.endOfInput.hidden = false;
   page.stop.hidden = false;
   page.field.placeholder = '';
@@ -188,14 +239,16 @@ function isControlKey(event, letter) {
 async function main() {
   let program;
   try {
+    await afterFirstPaint();
     program = await compileProgram();
   } catch (error) {
     cannotRun(error);
     return;
   }
   forbidNetwork();
+  const kept = new KeptResult(page.keep, () => window.quorvane);
 
-  let run = startProgram(program);
+  let run = startProgram(program, kept);
   // One answer line for the page; what it hands over goes to the run of
   // the moment.
   const line = new AnswerLine(page.field, {
@@ -205,7 +258,7 @@ async function main() {
     interrupt: () => run.interrupt(),
   });
   const startAgain = () => {
-    run = startProgram(program);
+    run = startProgram(program, kept);
     page.field.focus();
   };
   const backToTheField = () => page.field.focus({preventScroll: true});
@@ -255,6 +308,9 @@ async function main() {
     backToTheField();
   });
   page.again.addEventListener('click', startAgain);
+  for (const button of [page.keep.save, page.keep.print, page.keep.share]) {
+    button.addEventListener('click', backToTheField);
+  }
   // A click in the transcript keeps the keyboard in the field, unless it
   // selected something to copy.
   page.transcript.element.addEventListener('click', () => {
@@ -269,6 +325,7 @@ async function main() {
     }
   });
   page.field.focus();
+  keepForOffline();
 }
 
 main();

@@ -19,6 +19,12 @@ class Transcript {
     this.element = element;
     this.last = null;  // the span that text of the same kind goes on in
     this.lastKind = null;
+    // The program's opening, put in the page by its build so that the first
+    // question shows at first paint: {span, text, written}, while what the
+    // program writes agrees with it and it has not written all of it yet.
+    const opening = element.querySelector('.stdout');
+    this.foretold = opening === null ? null :
+      {span: opening, text: opening.textContent, written: 0};
     // Whether the end is in view: true until the person scrolls back.
     this.atEnd = true;
     this.scrollPending = false;
@@ -28,6 +34,15 @@ class Transcript {
   }
 
   write(stream, text) {
+    const foretold = this.foretold;
+    if (stream === Transcript.kStandardOutput && foretold !== null &&
+        foretold.text.startsWith(text, foretold.written)) {
+      foretold.written += text.length;
+      if (foretold.written === foretold.text.length) {
+        this.settle();
+      }
+      return;
+    }
     this.append(stream === Transcript.kStandardError ? 'stderr' : 'stdout', text);
   }
 
@@ -44,21 +59,48 @@ class Transcript {
   // Something that is not text, such as a picture of a figure; the next text
   // starts after it.
   insert(node) {
+    this.settle();
     this.keepingTheEndInView(() => this.element.append(node));
     this.last = null;
     this.lastKind = null;
   }
 
+  // A run starts: the transcript is emptied, unless it holds only the
+  // opening, which the run is about to write.
   clear() {
+    if (this.foretold?.written === 0) {
+      return;
+    }
+    this.foretold = null;
     this.element.replaceChildren();
     this.last = null;
     this.lastKind = null;
+  }
+
+  // The opening is what the program wrote of it, no more, and text goes on
+  // after it as after any other.
+  settle() {
+    if (this.foretold === null) {
+      return;
+    }
+    const {span, text, written} = this.foretold;
+    this.foretold = null;
+    if (written === 0) {
+      span.remove();
+      return;
+    }
+    if (written < text.length) {
+      span.lastChild.data = text.slice(0, written);
+    }
+    this.last = span;
+    this.lastKind = 'stdout';
   }
 
   append(kind, text) {
     if (text === '') {
       return;
     }
+    this.settle();
     this.keepingTheEndInView(() => {
       if (this.lastKind !== kind) {
         this.last = this.startSpan(kind);

@@ -7,14 +7,6 @@
 #include "report/binary32.h"
 
 namespace quorvane {
-namespace {
-
-constexpr float HOURS_PER_DAY = 24.0F;
-constexpr float HOURS_PER_YEAR = 8760.0F;
-constexpr float ABOVE_AVERAGE_MIN = 700.0F;
-constexpr float AROUND_AVERAGE_MIN = 300.0F;
-
-}  // namespace
 
 // Totals from 550 up to 700 get the Around advice too: telling someone at
 // 600 gCO2e an hour that they are below the global average would be wrong.

@@ -7,6 +7,13 @@
 
 namespace quorvane {
 
+// The report's figures and bands. The page's account of how the figures are
+// worked out is generated from these (web/program_constants.cpp).
+inline constexpr float HOURS_PER_DAY = 24.0F;
+inline constexpr float HOURS_PER_YEAR = 8760.0F;
+inline constexpr float ABOVE_AVERAGE_MIN = 700.0F;
+inline constexpr float AROUND_AVERAGE_MIN = 300.0F;
+
 enum class FootprintBand { Below, Around, Above };
 
 // Where an hourly total stands against the global average.

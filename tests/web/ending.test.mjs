@@ -160,7 +160,8 @@ test(`${kEngine}: the buttons are reached with Tab and pressed with Enter`,
       const {tab, finish} = await openPage(browser.browser);
       const names = await tab.evaluate(() => [...document.querySelectorAll('button')]
           .map((button) => button.textContent));
-      assert.deepEqual(names, ['Send', 'End of input', 'Stop', 'Start again']);
+      assert.deepEqual(names, ['Send', 'End of input', 'Stop', 'Start again', 'Save', 'Print',
+        'Share']);
       await tab.press({key: 'Tab'}, {key: 'Tab'});
       assert.equal(await tab.evaluate(() => document.activeElement.textContent), 'End of input');
       await tab.press('\n');

@@ -48,7 +48,6 @@ const kBroken = [
       Buffer.from('<!DOCTYPE html><p>Not found</p>')}, reason: /./},
   {what: 'a program that cannot be instantiated', replaced: {'quorvane.wasm': kUnlinkable},
     reason: /./},
-  {what: 'a missing quorvane.js', replaced: {'quorvane.js': null}, reason: /quorvane\.js/},
 ];
 
 for (const {what, replaced, reason} of kBroken) {

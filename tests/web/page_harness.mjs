@@ -23,9 +23,10 @@ const pageDir = process.env.QUORVANE_PAGE_DIR;
 const transcriptDir = process.env.QUORVANE_TRANSCRIPTS;
 assert.ok(pageDir && transcriptDir, 'QUORVANE_PAGE_DIR and QUORVANE_TRANSCRIPTS must be set');
 
-// What the page loads, once each, and nothing after.
-export const kPageFiles = ['/', '/page.css', '/transcript.js', '/footprint_scale.js',
-  '/answer_line.js', '/quorvane.js', '/page.js', '/quorvane.wasm'];
+// What the page loads, once each, and nothing after; and its service worker,
+// at most once, which the browser fetches when the page registers it.
+export const kPageFiles = ['/', '/page.css', '/page.js', '/quorvane.wasm'];
+export const kServiceWorker = '/sw.js';
 
 export const kFarewell =
     'Thank you so much for using Quorvane. Your personalized carbon footprint detector.\n';
@@ -61,8 +62,10 @@ export async function transcript(name) {
 // file that is missing.
 export async function servePage({replaced = {}} = {}) {
   const requests = [];
+  // The service worker's own requests for the files it keeps offline.
+  const kept = [];
   const server = http.createServer(async (request, response) => {
-    requests.push(request.url);
+    (request.headers['x-quorvane-offline'] ? kept : requests).push(request.url);
     const name = request.url === '/' ? 'index.html' : path.basename(request.url);
     try {
       if (replaced[name] === null) {
@@ -87,6 +90,7 @@ export async function servePage({replaced = {}} = {}) {
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
     requests,
+    kept,
     close: () => new Promise((resolve) => {
       server.closeAllConnections();
       server.close(resolve);
@@ -131,7 +135,10 @@ export async function openPage(browser, {viewport, beforeLoad} = {}) {
         !expectedProblems?.test(problem));
       await tab.close();
       await server.close();
-      assert.deepEqual([...server.requests].sort(), [...kPageFiles].sort());
+      const worker = server.requests.filter((request) => request === kServiceWorker);
+      assert.ok(worker.length <= 1, 'the service worker is fetched once at most');
+      assert.deepEqual(server.requests.filter((request) => request !== kServiceWorker).sort(),
+          [...kPageFiles].sort());
       assert.deepEqual(problems, []);
     },
   };

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+
+// The account of how the figures are worked out: closed at first, opened
+// with a click or with the keyboard, it shows the program's devices and
+// factors, the hours of a day and a year, and the bands' edges (as the
+// build found them in the program, program_constants.json), the same edges
+// the scale is drawn with; axe finds nothing to fault with it open, in the
+// light scheme and the dark.
+
+import assert from 'node:assert/strict';
+import {createRequire} from 'node:module';
+import {readFile} from 'node:fs/promises';
+import {test} from 'node:test';
+
+import {startBrowser} from './browsers.mjs';
+import {browserForTheseTests, kEngine, openPage, waitForStdout} from './page_harness.mjs';
+
+const browser = browserForTheseTests();
+const constants = JSON.parse(await readFile(process.env.QUORVANE_PROGRAM_CONSTANTS, 'utf8'));
+const axeSource = await readFile(createRequire(import.meta.url).resolve('axe-core/axe.min.js'),
+    'utf8');
+
+function method() {
+  const details = document.getElementById('method');
+  const rows = [...details.querySelectorAll('tbody tr')].map((row) =>
+    [...row.cells].map((cell) => cell.textContent));
+  return {open: details.open, rows, height: details.getBoundingClientRect().height,
+    text: details.querySelector('.method-body').textContent.replace(/\s+/g, ' ')};
+}
+
+test(`${kEngine}: the account of the figures opens and gives the program's numbers`,
+    {timeout: 60000}, async () => {
+      const {tab, finish} = await openPage(browser.browser, {viewport: {width: 360, height: 740,
+        mobile: true}});
+      const closed = await tab.evaluate(method);
+      assert.equal(closed.open, false);
+      await tab.click('#method summary');
+      const shown = await tab.evaluate(method);
+      assert.equal(shown.open, true);
+      assert.ok(shown.height > closed.height + 100, `opened: ${closed.height} to ${shown.height} px`);
+      assert.deepEqual(shown.rows, constants.devices.map(({name, factor}) => [name, factor]));
+      const {hoursPerDay, hoursPerYear, aroundFrom, aboveFrom, example} = constants;
+      for (const phrase of [`daily = hourly × ${hoursPerDay};`, `yearly = hourly × ${hoursPerYear} `,
+        `below it under ${aroundFrom}; around it from ${aroundFrom} up to ${aboveFrom}; above it ` +
+        `from ${aboveFrom}.`, `give ${example.hourly} gCO2e an hour`, `is ${example.daily} a day`,
+        'in single precision', '…79999']) {
+        assert.ok(shown.text.includes(phrase), `says "${phrase}": ${shown.text}`);
+      }
+      assert.equal(await tab.evaluate(() => document.documentElement.scrollWidth -
+          document.documentElement.clientWidth), 0, 'nothing wider than the phone');
+      // Closed again from the keyboard: the summary is a control of its own.
+      await tab.evaluate(() => document.querySelector('#method summary').focus());
+      await tab.press('\n');
+      assert.equal((await tab.evaluate(method)).open, false);
+      await finish();
+    });
+
+test(`${kEngine}: axe finds no violation with the account open`, {timeout: 120000}, async () => {
+  for (const scheme of ['light', 'dark']) {
+    const started = scheme === 'light' ? browser.browser :
+      await startBrowser({colorScheme: scheme});
+    try {
+      const {tab, finish} = await openPage(started, {viewport: {width: 1000, height: 760}});
+      await tab.press('Mo\ny\n10\ny\n5\nn\nn\n');
+      await waitForStdout(tab, 'again? (Y/N)\n');
+      await tab.click('#method summary');
+      await tab.run(axeSource);
+      const violations = await tab.evaluate(async () => {
+        const results = await window.axe.run(document, {runOnly: {type: 'tag', values: ['wcag2a',
+          'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa', 'best-practice']}});
+        return results.violations.map((violation) =>
+          `${violation.id}: ${violation.nodes.map((node) => node.target.join(' ')).join(', ')}`);
+      });
+      assert.deepEqual(violations, [], scheme);
+      await finish();
+    } finally {
+      if (started !== browser.browser) {
+        await started.close();
+      }
+    }
+  }
+});

@@ -1,0 +1,231 @@
+// SPDX-License-Identifier: MIT
+
+// The page offline and on a home screen: after one visit its service worker
+// keeps the page's four files and nothing else, and with the network gone
+// (the page's server stopped, and in Chromium its network emulated offline
+// as well) the page loads and runs a whole session byte for byte; a new
+// version published replaces the kept one at the next visit; the page works
+// as before where no service worker can be registered; in Chromium the
+// manifest passes the installability check; and the page's .zip, unpacked
+// for another static server, does all that too.
+
+import assert from 'node:assert/strict';
+import {execFile, spawn} from 'node:child_process';
+import {createHash} from 'node:crypto';
+import {mkdtemp, readdir, readFile, rm} from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+import {test} from 'node:test';
+import {promisify} from 'node:util';
+
+import {waitFor} from './keeping_harness.mjs';
+import {assertOutputs, browserForTheseTests, kEngine, kNameQuestion, openPage, servePage,
+  transcript, waitForEnd, waitForStdout} from './page_harness.mjs';
+
+const browser = browserForTheseTests();
+const pageDir = process.env.QUORVANE_PAGE_DIR;
+const kKept = ['', 'page.css', 'page.js', 'quorvane.wasm'];
+
+// Until the service worker controls the page, which it does once it has
+// kept every file (it is installed, then activated, then claims the page).
+async function keptForOffline(tab) {
+  return waitFor('the service worker to control the page', () => tab.evaluate(async () => {
+    if (!navigator.serviceWorker?.controller) {
+      return undefined;
+    }
+    const names = await caches.keys();
+    const cache = await caches.open(names[0]);
+    return {names, urls: (await cache.keys()).map((request) => request.url)};
+  }));
+}
+
+async function networkOff(tab, server) {
+  await server.close();
+  if (kEngine === 'chromium') {
+    await tab.page.setOfflineMode(true);
+  }
+}
+
+// The browser's check for a new sw.js, which fails with no network, may
+// be logged as a failed load.
+const kNoNetwork = /ERR_INTERNET_DISCONNECTED|ERR_CONNECTION_REFUSED|Failed to load resource|service ?worker|sw\.js/i;
+
+test(`${kEngine}: after one visit the page runs a whole session with the network off`,
+    {timeout: 90000}, async () => {
+      const typed = await transcript('typed_session');
+      const {tab, server, finish} = await openPage(browser.browser);
+      const kept = await keptForOffline(tab);
+      assert.equal(kept.names.length, 1, 'one version kept');
+      assert.deepEqual(kept.urls.sort(), kKept.map((name) => server.url + name).sort(),
+          'the page\'s four files, and nothing else');
+      assert.deepEqual(server.kept.filter((url) => !kKept.includes(url.slice(1))), [],
+          'the worker asked for no other file');
+
+      await networkOff(tab, server);
+      await tab.goto(server.url);
+      await waitForStdout(tab, kNameQuestion);
+      await tab.press(typed.input);
+      assertOutputs(await waitForEnd(tab), typed);
+      await finish({expectedProblems: kNoNetwork});
+    });
+
+// Version B of the page: another title, and a sw.js that names B's page,
+// as the build would write it.
+async function versionB() {
+  const html = (await readFile(path.join(pageDir, 'index.html'), 'utf8'))
+      .replace('<title>Quorvane:', '<title>Quorvane B:');
+  const integrity = (text) => `sha384-${createHash('sha384').update(text).digest('base64')}`;
+  const worker = (await readFile(path.join(pageDir, 'sw.js'), 'utf8'))
+      .replace(/"version":"[0-9a-f]+"/, '"version":"b0b0b0b0b0b0b0b0"')
+      .replace(/(\{"url":"\.\/","integrity":")[^"]+"/, `$1${integrity(html)}"`);
+  assert.ok(worker.includes('b0b0b0b0') && worker.includes(integrity(html)));
+  return {'index.html': Buffer.from(html), 'sw.js': Buffer.from(worker)};
+}
+
+test(`${kEngine}: a new version replaces the kept one at the next visit, online and then ` +
+    'offline', {timeout: 90000}, async () => {
+  const replaced = {};
+  const server = await servePage({replaced});
+  const tab = await browser.browser.newTab();
+  try {
+    await tab.goto(server.url);
+    await waitForStdout(tab, kNameQuestion);
+    const first = await keptForOffline(tab);
+    assert.ok(!(await tab.evaluate(() => document.title)).startsWith('Quorvane B'));
+
+    Object.assign(replaced, await versionB());
+    await tab.goto(server.url);
+    await waitForStdout(tab, kNameQuestion);
+    assert.match(await tab.evaluate(() => document.title), /^Quorvane B:/,
+        'the next visit shows the new version');
+    await waitFor('the new version\'s worker to take over, and the old version to go',
+        () => tab.evaluate(async () => {
+          const names = await caches.keys();
+          return names.length === 1 && names[0] === 'quorvane-b0b0b0b0b0b0b0b0' ? names :
+            undefined;
+        }));
+    assert.notDeepEqual(first.names, ['quorvane-b0b0b0b0b0b0b0b0']);
+
+    await networkOff(tab, server);
+    await tab.goto(server.url);
+    await waitForStdout(tab, kNameQuestion);
+    assert.match(await tab.evaluate(() => document.title), /^Quorvane B:/, 'and offline too');
+  } finally {
+    await tab.close();
+    await server.close();
+  }
+});
+
+test(`${kEngine}: where no service worker can be registered, the page works as before`,
+    {timeout: 60000}, async () => {
+      const typed = await transcript('typed_session');
+      const server = await servePage({replaced: {'sw.js': null}});
+      const tab = await browser.browser.newTab();
+      try {
+        await tab.goto(server.url);
+        await waitForStdout(tab, kNameQuestion);
+        await tab.press(typed.input);
+        assertOutputs(await waitForEnd(tab), typed);
+        assert.equal(await tab.evaluate(() => navigator.serviceWorker?.controller ?? null), null);
+        const problems = tab.problems().filter((problem) => !/sw\.js|404|service ?worker/i
+            .test(problem));
+        assert.deepEqual(problems, []);
+      } finally {
+        await tab.close();
+        await server.close();
+      }
+    });
+
+test(`${kEngine}: the policy lets the worker and the manifest come from the page's folder alone`,
+    {timeout: 60000}, async () => {
+      const {tab, finish} = await openPage(browser.browser);
+      const policies = await tab.evaluate(() =>
+        [...document.querySelectorAll('meta[http-equiv="Content-Security-Policy"]')]
+            .map((meta) => meta.content));
+      assert.equal(policies.length, 2);
+      for (const policy of policies) {
+        assert.match(policy, /(^|; )worker-src 'self'(;|$)/);
+        assert.match(policy, /(^|; )manifest-src 'self'(;|$)/);
+      }
+      await finish();
+    });
+
+// The size a PNG says it has.
+async function pngSize(name) {
+  const bytes = await readFile(path.join(pageDir, name));
+  assert.ok(bytes.subarray(1, 4).equals(Buffer.from('PNG')), `${name} is a PNG`);
+  return `${bytes.readUInt32BE(16)}x${bytes.readUInt32BE(20)}`;
+}
+
+// Installing needs a profile of the browser's own, not the private context
+// every other test has: the page is opened there, by puppeteer directly.
+test(`${kEngine}: the manifest makes the page installable`,
+    {skip: kEngine !== 'chromium' && 'the check is Chromium\'s, through DevTools',
+      timeout: 60000}, async () => {
+      const server = await servePage();
+      const tab = await browser.browser.newTab();
+      const page = await tab.page.browser().newPage();
+      try {
+        await page.goto(server.url, {waitUntil: 'load'});
+        await waitFor('the name question', async () =>
+          (await page.evaluate(() => window.quorvane?.stdout.endsWith('name:\n'))) || undefined);
+        const cdp = await page.createCDPSession();
+        const manifest = await cdp.send('Page.getAppManifest');
+        assert.deepEqual(manifest.errors, []);
+        const parsed = JSON.parse(manifest.data);
+        for (const icon of parsed.icons) {
+          assert.equal(await pngSize(icon.src), icon.sizes, `${icon.src} is as big as it says`);
+        }
+        assert.equal(parsed.start_url, './');
+        assert.equal(parsed.display, 'standalone');
+        const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
+        assert.deepEqual(installabilityErrors, []);
+      } finally {
+        await page.close();
+        await tab.close();
+        await server.close();
+      }
+    });
+
+// Python's http.server on the loopback, serving `folder`, and its address.
+async function pythonServer(folder) {
+  const child = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', '0'],
+      {cwd: folder, stdio: ['ignore', 'pipe', 'ignore'],
+        env: {...process.env, PYTHONUNBUFFERED: '1'}});
+  const url = await waitFor('http.server to say where it serves', async () => {
+    const said = child.stdout.read()?.toString() ?? '';
+    const port = said.match(/port (\d+)/)?.[1];
+    return port && `http://127.0.0.1:${port}/`;
+  }, {timeout: 10000}).catch((error) => {
+    child.kill();
+    throw error;
+  });
+  return {url, close: () => child.kill()};
+}
+
+test(`${kEngine}: the page's .zip, unpacked for another static server, runs and is kept offline`,
+    {skip: !process.env.QUORVANE_WEB_ZIP && 'QUORVANE_WEB_ZIP is not set', timeout: 90000},
+    async () => {
+      const typed = await transcript('typed_session');
+      const folder = await mkdtemp(path.join(os.tmpdir(), 'quorvane-host-'));
+      await promisify(execFile)('python3', ['-m', 'zipfile', '-e', process.env.QUORVANE_WEB_ZIP,
+        folder], {timeout: 30000});
+      assert.deepEqual((await readdir(folder)).sort(), (await readdir(pageDir)).sort(),
+          'the .zip holds the page\'s folder');
+      const host = await pythonServer(folder);
+      const tab = await browser.browser.newTab();
+      try {
+        await tab.goto(host.url);
+        await waitForStdout(tab, kNameQuestion);
+        await keptForOffline(tab);
+        host.close();
+        await tab.goto(host.url);
+        await waitForStdout(tab, kNameQuestion);
+        await tab.press(typed.input);
+        assertOutputs(await waitForEnd(tab), typed);
+      } finally {
+        host.close();
+        await tab.close();
+        await rm(folder, {recursive: true, force: true});
+      }
+    });

@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: MIT
+
+// The page's account of the figures and its scale follow the program's own
+// constants: with a factor, the hours of a year and a band's edge changed in
+// copies of the program's headers, the page built from them shows the new
+// numbers and draws with them, and the page of this build shows the
+// numbers the program has. Run by ctest as page.constants (web/CMakeLists.txt),
+// with the build's compiler and files named in the environment.
+
+import assert from 'node:assert/strict';
+import {execFile} from 'node:child_process';
+import {mkdtemp, readFile, rm, writeFile, mkdir} from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+import {test} from 'node:test';
+import {promisify} from 'node:util';
+
+const run = promisify(execFile);
+const {QUORVANE_CXX: compiler, QUORVANE_CORE_LIBRARY: coreLibrary, QUORVANE_SOURCE_DIR: sourceDir,
+  QUORVANE_PROGRAM_DIR: programDir, QUORVANE_PAGE_DIR: pageDir,
+  QUORVANE_PROGRAM_CONSTANTS: constantsFile} = process.env;
+assert.ok(compiler && coreLibrary && sourceDir && programDir && pageDir && constantsFile,
+    'QUORVANE_CXX, QUORVANE_CORE_LIBRARY, QUORVANE_SOURCE_DIR, QUORVANE_PROGRAM_DIR, ' +
+    'QUORVANE_PAGE_DIR and QUORVANE_PROGRAM_CONSTANTS must be set');
+const webDir = path.join(sourceDir, 'web');
+// A compile and a link with emscripten take a while on a busy machine.
+const kBuildLimit = 240000;
+
+// Each change, made in a copy of the header: the text it replaces and the new.
+const kChanges = [
+  {header: 'main/device_catalogue.h', from: '{28.0F, 5.32F, 1.68F, 5.6F}',
+    to: '{28.0F, 6.25F, 1.68F, 5.6F}'},
+  {header: 'report/report.h', from: 'HOURS_PER_YEAR = 8760.0F', to: 'HOURS_PER_YEAR = 8784.0F'},
+  {header: 'report/report.h', from: 'AROUND_AVERAGE_MIN = 300.0F',
+    to: 'AROUND_AVERAGE_MIN = 250.0F'},
+];
+
+// The program's constants, as program_constants.cpp writes them from the
+// headers in `includeFirst` (before the program's own).
+async function constantsFrom(scratch, includeFirst) {
+  const output = path.join(scratch, 'program_constants.js');
+  await run(compiler, ['-std=c++20', '-ffp-contract=off', `-I${includeFirst}`,
+    `-I${path.join(sourceDir, 'src')}`, path.join(webDir, 'program_constants.cpp'), coreLibrary,
+    '-sENVIRONMENT=node', '-sSINGLE_FILE=1', '-o', output],
+  {timeout: kBuildLimit, env: {...process.env, NODE_PATH: '/usr/share/nodejs'}});
+  const {stdout} = await run(process.execPath, [output], {timeout: 30000});
+  return stdout;
+}
+
+async function assemble(scratch, constantsText) {
+  const constants = path.join(scratch, 'constants.json');
+  const site = path.join(scratch, 'site');
+  await writeFile(constants, constantsText);
+  await run(process.execPath, [path.join(webDir, 'build', 'assemble_page.mjs'), webDir, programDir,
+    constants, site], {timeout: 60000});
+  return {html: await readFile(path.join(site, 'index.html'), 'utf8'),
+    script: await readFile(path.join(site, 'page.js'), 'utf8')};
+}
+
+// What the page says and draws with, read back from its files.
+function shownNumbers({html, script}) {
+  const factors = Object.fromEntries([...html.matchAll(
+      /<tr><th scope="row">([^<]+)<\/th><td>([^<]+)<\/td><\/tr>/g)].map((m) => [m[1], m[2]]));
+  return {
+    factors,
+    perDay: html.match(/daily = hourly × ([0-9.]+);/)[1],
+    perYear: html.match(/yearly = hourly × ([0-9.]+) /)[1],
+    bands: html.match(/below it under\s+([0-9.]+); around it from\s+([0-9.]+) up to\s+([0-9.]+);/)
+        .slice(1),
+    drawnWith: JSON.parse(script.match(/const kProgram = Object\.freeze\((\{.*\})\);/)[1]),
+  };
+}
+
+test('the page of this build shows the program\'s factors, hours and band edges',
+    async () => {
+      const constants = JSON.parse(await readFile(constantsFile, 'utf8'));
+      const shown = shownNumbers({html: await readFile(path.join(pageDir, 'index.html'), 'utf8'),
+        script: await readFile(path.join(pageDir, 'page.js'), 'utf8')});
+      assert.deepEqual(shown.factors, {'Laptop': '28', 'Smartphone': '5.32',
+        'Earphone, Airpod or Headset': '1.68', 'Wifi': '5.6'});
+      assert.deepEqual([shown.perDay, shown.perYear], ['24', '8760']);
+      assert.deepEqual(shown.bands, ['300', '300', '700']);
+      assert.deepEqual(shown.drawnWith, {devices: constants.devices.map(({name}) => name),
+        aroundFrom: 300, aboveFrom: 700, largestHourly: 974.4});
+    });
+
+test('a change in the program\'s headers changes what the page shows and draws with',
+    {timeout: kBuildLimit + 120000}, async () => {
+      const scratch = await mkdtemp(path.join(os.tmpdir(), 'quorvane-constants-'));
+      try {
+        const overlay = path.join(scratch, 'include');
+        for (const {header, from, to} of kChanges) {
+          const target = path.join(overlay, header);
+          await mkdir(path.dirname(target), {recursive: true});
+          let text;
+          try {
+            text = await readFile(target, 'utf8');
+          } catch {
+            text = await readFile(path.join(sourceDir, 'src', header), 'utf8');
+          }
+          assert.ok(text.includes(from), `${header} has ${from}`);
+          await writeFile(target, text.replace(from, to));
+        }
+        const changed = shownNumbers(await assemble(scratch, await constantsFrom(scratch, overlay)));
+        assert.equal(changed.factors.Smartphone, '6.25');
+        assert.equal(changed.factors.Laptop, '28', 'the rest as it was');
+        assert.equal(changed.perYear, '8784');
+        assert.equal(changed.perDay, '24');
+        assert.deepEqual(changed.bands, ['250', '250', '700']);
+        assert.equal(changed.drawnWith.aroundFrom, 250, 'the scale\'s edge moves too');
+        // 24 hours of each: 24 × (28 + 6.25 + 1.68 + 5.6), in binary32.
+        assert.equal(changed.drawnWith.largestHourly, 996.72);
+      } finally {
+        await rm(scratch, {recursive: true, force: true});
+      }
+    });
