@@ -74,6 +74,7 @@ TEST(HostileInput, DevZeroIsALineThatGrowsUntilMemoryRunsOut) {
   GTEST_SKIP() << "AddressSanitizer reserves more than the limit";
 #endif
   if (target().windows) GTEST_SKIP() << "no /dev/zero, and the limit would bind Wine";
+  if (target().emulated) GTEST_SKIP() << "the limit would bind qemu-user's own memory too";
   const Result run = run_quorvane({.input_kind = Input::File,
                                    .output_kind = Output::DevNull,
                                    .data_segment_limit = 32L << 20,
