@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,6 +91,9 @@ TEST(HostileInput, DevZeroIsALineThatGrowsUntilMemoryRunsOut) {
 // whose report then ends it without the farewell's pause).
 TEST(HostileInput, AFifoWhoseWriterLeavesIsTheEndOfInput) {
   if (target().windows) GTEST_SKIP() << "FIFOs are POSIX";
+  if (target().emulated) {
+    GTEST_SKIP() << "under qemu-user a thread blocked beside a spawn hangs the spawn";
+  }
   const std::string path = temporary_path("quorvane-fifo-");
   ::unlink(path.c_str());
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
@@ -141,8 +145,12 @@ HungUp hang_up_after_the_greeting(bool hangup_ignored) {
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   char chunk[4096];
-  while (result.shown.find("Please tell me your name:") == std::string::npos &&
-         std::chrono::steady_clock::now() < deadline) {
+  while (result.shown.find("Please tell me your name:") == std::string::npos) {
+    // Each read waits only until the deadline.
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd watched{master, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&watched, 1, static_cast<int>(left.count())) <= 0) break;
     const ssize_t count = ::read(master, chunk, sizeof chunk);
     if (count <= 0) break;
     result.shown.append(chunk, static_cast<std::size_t>(count));
@@ -163,6 +171,7 @@ HungUp hang_up_after_the_greeting(bool hangup_ignored) {
 
 TEST(HostileInput, ATerminalThatHangsUpEndsTheProgram) {
   if (target().windows) GTEST_SKIP() << "a POSIX terminal";
+  if (target().emulated) GTEST_SKIP() << "under qemu-user the forked child never reaches exec";
   // The kernel's SIGHUP, which the program leaves at its default.
   const HungUp hung_up = hang_up_after_the_greeting(false);
   EXPECT_NE(hung_up.shown.find("Please tell me your name:"), std::string::npos);

@@ -249,6 +249,8 @@ class Terminal {
 };
 
 TEST(Terminal, TypedSessionWithLineEditingThenCtrlDAtTheRepeatQuestion) {
+  if (target().emulated)
+    GTEST_SKIP() << "under qemu-user the child forked for the terminal never reaches exec";
   if (target().windows) GTEST_SKIP() << "a Windows console ends input with Ctrl+Z";
   Terminal terminal;
   ASSERT_TRUE(terminal.wait_for("Please tell me your name:\n"));
@@ -285,6 +287,8 @@ TEST(Terminal, TypedSessionWithLineEditingThenCtrlDAtTheRepeatQuestion) {
 }
 
 TEST(Terminal, CtrlDAtTheNameQuestionIsAFailedRead) {
+  if (target().emulated)
+    GTEST_SKIP() << "under qemu-user the child forked for the terminal never reaches exec";
   if (target().windows) GTEST_SKIP() << "a Windows console ends input with Ctrl+Z";
   Terminal terminal;
   ASSERT_TRUE(terminal.wait_for("Please tell me your name:\n"));
