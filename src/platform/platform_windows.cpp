@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <span>
 
 #include "platform/platform.h"
 #include "platform/process_calls.h"
@@ -361,12 +362,46 @@ void write_frame(StandardErrorPieces& error_output, unsigned number, void* frame
   error_output.write("\n");
 }
 
+#if !defined(_WIN64)
+// 32-bit x86 code keeps a chain of frame pointers (the program is built
+// with -fno-omit-frame-pointer, and the system's DLLs are too): each frame
+// holds its caller's frame pointer and then its return address. The walk
+// starts at this function's own frame, so that the first address is in its
+// caller, as with RtlCaptureStackBackTrace on 64-bit Windows, and stops
+// where the chain leaves the thread's stack or turns back down it.
+[[gnu::noinline]] std::size_t walk_frame_pointers(std::span<void*> frames) {
+  // GCC 12 takes the segment-relative read in NtCurrentTeb for an access to
+  // an empty array.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+  const auto* thread = reinterpret_cast<const NT_TIB*>(::NtCurrentTeb());
+#pragma GCC diagnostic pop
+  const auto stack_low = reinterpret_cast<std::uintptr_t>(thread->StackLimit);
+  const auto stack_high = reinterpret_cast<std::uintptr_t>(thread->StackBase);
+  auto* const* frame = static_cast<void* const*>(__builtin_frame_address(0));
+  std::size_t depth = 0;
+  while (depth < frames.size()) {
+    const auto at = reinterpret_cast<std::uintptr_t>(frame);
+    if (at < stack_low || at > stack_high - 2 * sizeof(void*) || at % sizeof(void*) != 0) break;
+    frames[depth++] = frame[1];
+    auto* const* caller = static_cast<void* const*>(frame[0]);
+    if (caller <= frame) break;
+    frame = caller;
+  }
+  return depth;
+}
+#endif
+
 }  // namespace
 
 void write_backtrace() {
   constexpr USHORT kMostFrames = 62;
   std::array<void*, kMostFrames> frames{};
+#if defined(_WIN64)
   const USHORT depth = ::RtlCaptureStackBackTrace(0, kMostFrames, frames.data(), nullptr);
+#else
+  const auto depth = static_cast<USHORT>(walk_frame_pointers(frames));
+#endif
   StandardErrorPieces error_output;
   error_output.write("stack backtrace:\n");
   // Wine's walk goes on past the thread's start; a null return address is
