@@ -6,6 +6,7 @@
 #include "answers/read_answer_line.h"
 #include "answers/reply_failures.h"
 #include "console/print_message.h"
+#include "console/process_end.h"
 #include "main/assessment.h"
 #include "main/question_read_failures.h"
 #include "platform/platform.h"
@@ -42,6 +43,11 @@ void run_main_loop() {
   }
   print_message(kFarewell);
   platform::pause_for_seconds(kPauseSeconds);
+}
+
+void run_program() {
+  run_main_loop();
+  end_process(kExitSuccess);
 }
 
 }  // namespace quorvane

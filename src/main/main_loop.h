@@ -8,4 +8,8 @@ namespace quorvane {
 // pauses before returning.
 void run_main_loop();
 
+// The whole program, as its entry point runs it: the assessments, then the
+// end of the process with success.
+[[noreturn]] void run_program();
+
 }  // namespace quorvane

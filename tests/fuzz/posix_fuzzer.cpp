@@ -27,6 +27,7 @@
 #include "fuzz/session.h"
 #include "platform/platform.h"
 #include "platform/process_calls.h"
+#include "support/program_run.h"
 
 namespace {
 
@@ -48,8 +49,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The report's hint line depends on it; the reference has no environment.
   unsetenv("QUORVANE_BACKTRACE");
   // Where the process would end, control comes back here.
-  quorvane::platform::process_calls() = {[](int status) { throw SessionExit{status}; },
-                                         [] { throw SessionFailFast{}; }};
+  quorvane::platform::process_calls() = {
+      [](int status) { throw quorvane::testing::ProcessExit{status}; },
+      [] { throw quorvane::testing::ProcessFailFast{}; }};
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "fuzz/run_session.h"
 #include "fuzz/session.h"
 #include "platform/platform.h"
+#include "support/program_run.h"
 
 namespace quorvane::fuzzing {
 namespace {
@@ -166,8 +167,8 @@ ErrorCategory category_of(std::int32_t code) {
   return code == fuzzing::kBrokenPipe ? ErrorCategory::BrokenPipe : ErrorCategory::Uncategorized;
 }
 
-void exit_process(int status) { throw fuzzing::SessionExit{status}; }
+void exit_process(int status) { throw testing::ProcessExit{status}; }
 
-void fail_fast() { throw fuzzing::SessionFailFast{}; }
+void fail_fast() { throw testing::ProcessFailFast{}; }
 
 }  // namespace quorvane::platform

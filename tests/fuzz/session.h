@@ -77,13 +77,6 @@ struct SessionRecord {
   }
 };
 
-// Where the program would end the process: the platforms under the fuzz
-// targets throw these instead, to get control back.
-struct SessionExit {
-  int status;
-};
-struct SessionFailFast {};
-
 // Plays `script` over the recording platform and records it in `record`.
 // The POSIX target loads this from a library of its own, in which the
 // program is built a second time over the recording platform; it is the

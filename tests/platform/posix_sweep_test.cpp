@@ -32,15 +32,11 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console_out.h"
-#include "console/line_buffer.h"
-#include "console/process_end.h"
-#include "console/stdin_reader.h"
-#include "main/main_loop.h"
 #include "platform/posix_calls.h"
 #include "platform/process_calls.h"
 #include "support/dialogue_text.h"
 #include "support/failure_report.h"
+#include "support/program_run.h"
 #include "support/sweep_checks.h"
 
 namespace quorvane::platform {
@@ -260,10 +256,6 @@ int world_nanosleep(const timespec* duration, timespec* remaining) {
   return 0;
 }
 
-struct ProcessEnded {
-  int status;
-};
-
 struct Outcome {
   std::string output;
   std::string error_output;
@@ -278,17 +270,14 @@ struct Outcome {
 void empty_the_process_streams() {
   world() = World{};
   world().input_ended = true;
-  static_cast<void>(standard_output().flush());
-  LineBuffer rest;
-  while (standard_input().append_line(rest).appended > 0) {
-  }
+  testing::reset_process_streams();
 }
 
 Outcome run(const Session& session, std::optional<Fault> fault = std::nullopt,
             std::size_t fault_at = 0, std::optional<std::size_t> error_write_refused = {}) {
   posix_calls() = {world_read, world_write, world_poll, world_nanosleep};
-  process_calls() = {[](int status) { throw ProcessEnded{status}; },
-                     [] { throw ProcessEnded{-1}; }};
+  process_calls() = {[](int status) { throw testing::ProcessExit{status}; },
+                     [] { throw testing::ProcessFailFast{}; }};
   empty_the_process_streams();
   World& w = world();
   w = World{};
@@ -300,12 +289,7 @@ Outcome run(const Session& session, std::optional<Fault> fault = std::nullopt,
   }
   w.error_write_refused = error_write_refused;
   Outcome outcome;
-  try {
-    run_main_loop();
-    end_process(kExitSuccess);
-  } catch (const ProcessEnded& ended) {
-    outcome.status = ended.status;
-  }
+  outcome.status = testing::run_entry().value_or(-1);
   outcome.output = w.output;
   outcome.error_output = w.error_output;
   outcome.error_pieces = w.error_pieces;

@@ -27,16 +27,12 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console_out.h"
-#include "console/line_buffer.h"
-#include "console/process_end.h"
-#include "console/stdin_reader.h"
-#include "main/main_loop.h"
 #include "platform/platform.h"
 #include "platform/process_calls.h"
 #include "platform/windows_calls.h"
 #include "support/dialogue_text.h"
 #include "support/failure_report.h"
+#include "support/program_run.h"
 #include "support/sweep_checks.h"
 
 namespace quorvane::platform {
@@ -298,10 +294,6 @@ BOOL WINAPI world_write_file(HANDLE handle, LPCVOID bytes, DWORD size, LPDWORD w
 
 void WINAPI world_sleep(DWORD milliseconds) { world().slept += milliseconds; }
 
-struct ProcessEnded {
-  int status;
-};
-
 struct Outcome {
   std::string output;
   std::string error_output;
@@ -316,10 +308,7 @@ void empty_the_process_streams() {
   world() = World{};
   world().session.console = true;
   world().input_ended = true;
-  static_cast<void>(standard_output().flush());
-  LineBuffer rest;
-  while (standard_input().append_line(rest).appended > 0) {
-  }
+  testing::reset_process_streams();
 }
 
 Outcome run(const Session& session, std::optional<Fault> fault = std::nullopt,
@@ -332,8 +321,8 @@ Outcome run(const Session& session, std::optional<Fault> fault = std::nullopt,
   calls.read_file = &world_read_file;
   calls.write_file = &world_write_file;
   calls.sleep = &world_sleep;
-  process_calls() = {[](int status) { throw ProcessEnded{status}; },
-                     [] { throw ProcessEnded{-1}; }};
+  process_calls() = {[](int status) { throw testing::ProcessExit{status}; },
+                     [] { throw testing::ProcessFailFast{}; }};
   empty_the_process_streams();
   World& w = world();
   w = World{};
@@ -344,12 +333,7 @@ Outcome run(const Session& session, std::optional<Fault> fault = std::nullopt,
   }
   w.error_write_refused = error_write_refused;
   Outcome outcome;
-  try {
-    run_main_loop();
-    end_process(kExitSuccess);
-  } catch (const ProcessEnded& ended) {
-    outcome.status = ended.status;
-  }
+  outcome.status = testing::run_entry().value_or(-1);
   outcome.output = w.output();
   for (const std::string& piece : w.error_pieces) outcome.error_output += piece;
   outcome.slept = w.slept;

@@ -5,10 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/console_out.h"
-#include "console/process_end.h"
-#include "console/stdin_reader.h"
-#include "main/main_loop.h"
 
 namespace quorvane {
 namespace testing {
@@ -46,23 +42,9 @@ FakePlatform& reset_fake_platform() {
   FakePlatform& fake = fake_platform();
   fake = FakePlatform{};
   // Whatever a run left behind goes to the fresh recorder and is dropped.
-  static_cast<void>(quorvane::standard_output().flush());
-  LineBuffer rest;
-  while (standard_input().append_line(rest).appended > 0) {
-  }
+  reset_process_streams();
   fake = FakePlatform{};
   return fake;
-}
-
-std::optional<int> exit_status_of(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const ProcessExit& exit) {
-    return exit.status;
-  } catch (const ProcessFailFast&) {
-    return std::nullopt;
-  }
-  return kReturnedNormally;
 }
 
 ProgramRun run_program(std::string input, const std::function<void(FakePlatform&)>& prepare) {
@@ -72,10 +54,7 @@ ProgramRun run_program(std::string input, const std::function<void(FakePlatform&
     prepare(fake);
   }
   ProgramRun run;
-  run.exit_status = exit_status_of([] {
-    run_main_loop();
-    end_process(kExitSuccess);
-  });
+  run.exit_status = run_entry();
   run.output = fake.standard_output();
   run.transfers = fake.transfers();
   run.error_output = fake.standard_error();

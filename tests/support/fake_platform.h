@@ -15,14 +15,9 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "support/program_run.h"
 
 namespace quorvane::testing {
-
-// Thrown where the process would end, so that a test gets control back.
-struct ProcessExit {
-  int status;
-};
-struct ProcessFailFast {};
 
 enum class Stream { Output, Error };
 
@@ -85,10 +80,5 @@ struct ProgramRun {
 // `prepare` may script more of the platform before the run.
 ProgramRun run_program(std::string input,
                        const std::function<void(FakePlatform&)>& prepare = nullptr);
-
-// Runs `body` and returns the exit status it ended with, nothing for a
-// fail-fast stop, or kReturnedNormally when it did not end the process.
-inline constexpr int kReturnedNormally = -1;
-std::optional<int> exit_status_of(const std::function<void()>& body);
 
 }  // namespace quorvane::testing
