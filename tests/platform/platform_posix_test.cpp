@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -15,26 +16,24 @@
 
 #include "platform/platform.h"
 #include "platform/posix_calls.h"
+#include "platform/process_calls.h"
+#include "support/scripted_posix.h"
 
 namespace quorvane::platform {
 namespace {
 
-// What one scripted read or write does: move up to `count` bytes, or fail
-// with `error`.
-struct Step {
-  ssize_t count = 0;
-  int error = 0;
-};
+using testing::PosixCall;
+using testing::PosixCallMade;
+using testing::PosixStep;
+using testing::scripted_posix;
 
-Step fails(int error) { return {-1, error}; }
+PosixStep fails(int error) { return PosixStep::fails_once(error); }
 
+// Each test scripts the reads and writes it makes, in the order it makes
+// them, and what each pause has left when it is interrupted.
 struct Script {
-  std::deque<Step> steps;  // for reads and writes, in the order they are made
-  std::vector<std::pair<int, std::string>> written;  // descriptor, bytes accepted
-  std::vector<int> read_from;
-  std::vector<std::pair<int, short>> polled;  // descriptor, events waited for
-  std::vector<timespec> slept;
-  std::deque<timespec> interrupted_with;  // what a pause has left when interrupted
+  std::deque<PosixStep> steps;
+  std::deque<timespec> interrupted_with;
 };
 
 Script& script() {
@@ -42,55 +41,54 @@ Script& script() {
   return current;
 }
 
-ssize_t take(std::size_t count, auto&& move) {
-  EXPECT_FALSE(script().steps.empty()) << "a call the test did not script";
-  if (script().steps.empty()) return 0;
-  const Step step = script().steps.front();
-  script().steps.pop_front();
-  if (step.count < 0) {
-    errno = step.error;
-    return -1;
+std::int64_t nanoseconds(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+PosixStep scripted_step(const PosixCallMade& call) {
+  if (call.call == PosixCall::Poll) return {};
+  if (call.call == PosixCall::Sleep) {
+    if (script().interrupted_with.empty()) return {};
+    const std::int64_t left = nanoseconds(script().interrupted_with.front());
+    script().interrupted_with.pop_front();
+    return PosixStep::interrupted_after(call.asked - left);
   }
-  const auto moved = std::min(static_cast<std::size_t>(step.count), count);
-  move(moved);
-  return static_cast<ssize_t>(moved);
+  EXPECT_FALSE(script().steps.empty()) << "a call the test did not script";
+  if (script().steps.empty()) return PosixStep::at_most(0);
+  const PosixStep step = script().steps.front();
+  script().steps.pop_front();
+  return step;
 }
 
-ssize_t scripted_read(int descriptor, void* bytes, std::size_t count) {
-  script().read_from.push_back(descriptor);
-  return take(count, [&](std::size_t moved) { std::memset(bytes, 'r', moved); });
+std::vector<std::pair<int, short>> polled() {
+  std::vector<std::pair<int, short>> waits;
+  for (const PosixCallMade& call : scripted_posix().calls) {
+    if (call.call == PosixCall::Poll) waits.emplace_back(call.descriptor, call.events);
+  }
+  return waits;
 }
 
-ssize_t scripted_write(int descriptor, const void* bytes, std::size_t count) {
-  return take(count, [&](std::size_t moved) {
-    script().written.emplace_back(descriptor, std::string(static_cast<const char*>(bytes), moved));
-  });
-}
-
-int scripted_poll(pollfd* watched, nfds_t, int) {
-  script().polled.emplace_back(watched->fd, watched->events);
-  watched->revents = watched->events;
-  return 1;
-}
-
-int scripted_nanosleep(const timespec* duration, timespec* remaining) {
-  script().slept.push_back(*duration);
-  if (script().interrupted_with.empty()) return 0;
-  *remaining = script().interrupted_with.front();
-  script().interrupted_with.pop_front();
-  errno = EINTR;
-  return -1;
+// The length of each pause asked for.
+std::vector<std::int64_t> slept() {
+  std::vector<std::int64_t> pauses;
+  for (const PosixCallMade& call : scripted_posix().calls) {
+    if (call.call == PosixCall::Sleep) pauses.push_back(call.asked);
+  }
+  return pauses;
 }
 
 class PosixPlatform : public ::testing::Test {
  protected:
   void SetUp() override {
     script() = Script{};
-    saved_ = std::exchange(posix_calls(), PosixCalls{scripted_read, scripted_write, scripted_poll,
-                                                     scripted_nanosleep});
+    saved_calls_ = posix_calls();
+    saved_ends_ = process_calls();
+    // Enough input for every read a test makes.
+    testing::start_scripted_posix(std::string(64, 'r'), false, scripted_step);
   }
   void TearDown() override {
-    posix_calls() = saved_;
+    posix_calls() = saved_calls_;
+    process_calls() = saved_ends_;
     EXPECT_TRUE(script().steps.empty()) << "scripted calls that were never made";
   }
 
@@ -103,47 +101,52 @@ class PosixPlatform : public ::testing::Test {
   }
 
  private:
-  PosixCalls saved_{};
+  PosixCalls saved_calls_{};
+  ProcessCalls saved_ends_{};
 };
 
 TEST_F(PosixPlatform, InterruptedCallsAreMadeAgainOnEveryStream) {
-  script().steps = {fails(EINTR), {4}, fails(EINTR), {5}, fails(EINTR), {6}};
+  script().steps = {fails(EINTR),          PosixStep::at_most(4), fails(EINTR),
+                    PosixStep::at_most(5), fails(EINTR),          PosixStep::at_most(6)};
   EXPECT_EQ(read(4).count, 4U);
   EXPECT_EQ(write("hello").count, 5U);
   EXPECT_TRUE(write_standard_error("failed"));
-  EXPECT_EQ(script().read_from, (std::vector<int>{0, 0}));
-  EXPECT_EQ(script().written,
+  EXPECT_EQ(scripted_posix().read_from(), (std::vector<int>{0, 0}));
+  EXPECT_EQ(scripted_posix().written(),
             (std::vector<std::pair<int, std::string>>{{1, "hello"}, {2, "failed"}}));
-  EXPECT_TRUE(script().polled.empty());
+  EXPECT_TRUE(polled().empty());
 }
 
 // Whoever started the program may have left a descriptor non-blocking: the
 // call waits until the descriptor is ready and is made again.
 TEST_F(PosixPlatform, NonBlockingDescriptorsAreWaitedForOnEveryStream) {
-  script().steps = {fails(EAGAIN), {2}, fails(EAGAIN), {3}, fails(EWOULDBLOCK), {4}};
+  script().steps = {fails(EAGAIN),         PosixStep::at_most(2), fails(EAGAIN),
+                    PosixStep::at_most(3), fails(EWOULDBLOCK),    PosixStep::at_most(4)};
   EXPECT_EQ(read(2), (Transfer{2, std::nullopt}));
   EXPECT_EQ(write("out").count, 3U);
   EXPECT_TRUE(write_standard_error("err!"));
-  EXPECT_EQ(script().polled,
+  EXPECT_EQ(polled(),
             (std::vector<std::pair<int, short>>{{0, POLLIN}, {1, POLLOUT}, {2, POLLOUT}}));
-  EXPECT_EQ(script().written, (std::vector<std::pair<int, std::string>>{{1, "out"}, {2, "err!"}}));
+  EXPECT_EQ(scripted_posix().written(),
+            (std::vector<std::pair<int, std::string>>{{1, "out"}, {2, "err!"}}));
 }
 
 // A short write reports what it passed; the next write meets the full disk
 // and reports it, having passed nothing.
 TEST_F(PosixPlatform, ShortWriteThenNoSpaceLeft) {
-  script().steps = {{3}, fails(ENOSPC)};
+  script().steps = {PosixStep::at_most(3), fails(ENOSPC)};
   EXPECT_EQ(write("abcdef"), (Transfer{3, std::nullopt}));
   EXPECT_EQ(write("def"), (Transfer{0, ConsoleError::os(ENOSPC)}));
-  EXPECT_EQ(script().written, (std::vector<std::pair<int, std::string>>{{1, "abc"}}));
+  EXPECT_EQ(scripted_posix().written(), (std::vector<std::pair<int, std::string>>{{1, "abc"}}));
 }
 
 // Standard error goes on after a short write and gives up quietly on a
 // failure: there is nowhere left to report it.
 TEST_F(PosixPlatform, StandardErrorContinuesShortWritesAndStopsAtAFailure) {
-  script().steps = {{3}, {2}, fails(ENOSPC)};
+  script().steps = {PosixStep::at_most(3), PosixStep::at_most(2), fails(ENOSPC)};
   EXPECT_FALSE(write_standard_error("abcdefgh"));
-  EXPECT_EQ(script().written, (std::vector<std::pair<int, std::string>>{{2, "abc"}, {2, "de"}}));
+  EXPECT_EQ(scripted_posix().written(),
+            (std::vector<std::pair<int, std::string>>{{2, "abc"}, {2, "de"}}));
 }
 
 // A closed descriptor: standard input has ended, standard output takes the
@@ -153,7 +156,7 @@ TEST_F(PosixPlatform, ClosedDescriptorOnEachStream) {
   EXPECT_EQ(read(8), (Transfer{0, std::nullopt}));
   EXPECT_EQ(write("dropped"), (Transfer{7, std::nullopt}));
   EXPECT_FALSE(write_standard_error("lost"));
-  EXPECT_TRUE(script().written.empty());
+  EXPECT_TRUE(scripted_posix().written().empty());
 }
 
 TEST_F(PosixPlatform, OtherFailuresAreHandedUp) {
@@ -167,12 +170,7 @@ TEST_F(PosixPlatform, OtherFailuresAreHandedUp) {
 TEST_F(PosixPlatform, AnInterruptedPauseStillLastsItsWholeTime) {
   script().interrupted_with = {{3, 250'000'000}, {1, 0}};
   pause_for_seconds(5);
-  ASSERT_EQ(script().slept.size(), 3U);
-  EXPECT_EQ(script().slept[0].tv_sec, 5);
-  EXPECT_EQ(script().slept[0].tv_nsec, 0);
-  EXPECT_EQ(script().slept[1].tv_sec, 3);
-  EXPECT_EQ(script().slept[1].tv_nsec, 250'000'000);
-  EXPECT_EQ(script().slept[2].tv_sec, 1);
+  EXPECT_EQ(slept(), (std::vector<std::int64_t>{5'000'000'000, 3'250'000'000, 1'000'000'000}));
 }
 
 TEST(PosixSystemText, IsTheCLibrarysOwnText) {

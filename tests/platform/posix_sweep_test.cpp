@@ -2,31 +2,16 @@
 
 // The whole program in-process over the POSIX platform file that ships (its
 // scripted build), with one fault injected at each system call of three
-// reference sessions in turn, every fault that fits that call. What the
-// program must do is worked out from the clean run of the same session:
-// - a fault that the rules absorb (an interruption, a descriptor that says
-//   wait, a short transfer, an interrupted pause) changes no byte on either
-//   stream, nor the exit status, nor the pause's length;
-// - a final fault gives what the clean run wrote before that call, then the
-//   one failure report for that stream, question and error, and status 101;
-// - the end of input (a read of nothing, a closed standard input) gives what
-//   a session whose input ended there gives, and a closed standard output
-//   what the clean run gave, less the text that could not be shown;
-// - standard output is never written after it failed, nor standard error
-//   after a write that failed or took nothing;
-// - and a report whose k-th piece standard error refuses is its first k-1
-//   pieces: cut there, never holed.
+// reference sessions in turn: the sweep of support/sweep_checks.h, with
+// the file's own faults (interrupted and non-blocking calls, short and
+// empty transfers, full disks, broken pipes, closed descriptors, and
+// interrupted pauses) over the scripted system of support/scripted_posix.h.
 
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <stdlib.h>
 
 #include <cerrno>
-#include <cstring>
-#include <ctime>
-#include <functional>
-#include <iostream>
-#include <map>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,15 +22,18 @@
 #include "support/dialogue_text.h"
 #include "support/failure_report.h"
 #include "support/program_run.h"
+#include "support/scripted_posix.h"
 #include "support/sweep_checks.h"
 
 namespace quorvane::platform {
 namespace {
 
-constexpr int kOut = 1;
-constexpr long long kNanoseconds = 1'000'000'000;
+using testing::FaultEffect;
+using testing::PosixCall;
+using testing::PosixCallMade;
+using testing::PosixStep;
 
-enum class Call { Read, Write, Poll, Sleep };
+constexpr std::int64_t kNanoseconds = 1'000'000'000;
 
 enum class Fault {
   // reads
@@ -69,30 +57,34 @@ enum class Fault {
   SleepInterruptedManyTimes,
 };
 
-struct FaultInfo {
-  Fault fault;
-  Call call;
-  const char* name;
-};
+using SweptFault = testing::SweptFault<Fault, PosixCall>;
 
-constexpr FaultInfo kFaults[] = {
-    {Fault::ReadInterrupted, Call::Read, "read EINTR"},
-    {Fault::ReadWouldBlockThenPollInterrupted, Call::Read, "read EAGAIN, poll EINTR"},
-    {Fault::ReadOneByte, Call::Read, "read of one byte"},
-    {Fault::ReadIoError, Call::Read, "read EIO"},
-    {Fault::ReadBadDescriptor, Call::Read, "read EBADF"},
-    {Fault::ReadIsADirectory, Call::Read, "read EISDIR"},
-    {Fault::ReadNothing, Call::Read, "read of nothing"},
-    {Fault::WriteInterrupted, Call::Write, "write EINTR"},
-    {Fault::WriteWouldBlock, Call::Write, "write EAGAIN, poll"},
-    {Fault::WriteOneByte, Call::Write, "write of one byte"},
-    {Fault::WriteNothing, Call::Write, "write of nothing"},
-    {Fault::WriteNoSpace, Call::Write, "write ENOSPC"},
-    {Fault::WriteBrokenPipe, Call::Write, "write EPIPE"},
-    {Fault::WriteBadDescriptor, Call::Write, "write EBADF"},
-    {Fault::SleepInterruptedOnce, Call::Sleep, "nanosleep EINTR once"},
-    {Fault::SleepInterruptedManyTimes, Call::Sleep, "nanosleep EINTR 100 times"},
-};
+// What the faulted call does. A final fault lasts: a full disk stays full,
+// a broken pipe broken, a stream that took nothing takes nothing again.
+PosixStep step_of(Fault fault) {
+  switch (fault) {
+    case Fault::ReadInterrupted: return PosixStep::fails_once(EINTR);
+    case Fault::ReadWouldBlockThenPollInterrupted: return PosixStep::fails_once(EAGAIN);
+    case Fault::ReadOneByte: return PosixStep::at_most(1);
+    case Fault::ReadIoError: return PosixStep::fails_once(EIO);
+    case Fault::ReadBadDescriptor: return PosixStep::fails_from_now(EBADF);
+    case Fault::ReadIsADirectory: return PosixStep::fails_once(EISDIR);
+    case Fault::ReadNothing: return PosixStep::fails_from_now(0);
+    case Fault::WriteInterrupted: return PosixStep::fails_once(EINTR);
+    case Fault::WriteWouldBlock: return PosixStep::fails_once(EAGAIN);
+    case Fault::WriteOneByte: return PosixStep::at_most(1);
+    case Fault::WriteNothing: return PosixStep::fails_from_now(0);
+    case Fault::WriteNoSpace: return PosixStep::fails_from_now(ENOSPC);
+    case Fault::WriteBrokenPipe: return PosixStep::fails_from_now(EPIPE);
+    case Fault::WriteBadDescriptor: return PosixStep::fails_from_now(EBADF);
+    // Woken by a signal: 1.5 s into a first interruption, 10 ms into each of many.
+    case Fault::SleepInterruptedOnce: return PosixStep::interrupted_after(1'500'000'000);
+    case Fault::SleepInterruptedManyTimes: return PosixStep::interrupted_after(10'000'000);
+  }
+  return {};
+}
+
+constexpr int kManyInterruptions = 100;
 
 // A session: what is typed, and how it arrives. A pipe hands over as much
 // as the read asks for; a terminal one line per read.
@@ -102,201 +94,19 @@ struct Session {
   bool line_by_line;
 };
 
-// The system as the scripted calls make it: standard input's bytes, what
-// each output stream shows, the clock the pause runs on, and the fault.
-struct World {
-  std::string input;
-  std::size_t consumed = 0;
-  bool line_by_line = false;
-  bool input_ended = false;   // every read from now on gives nothing
-  bool input_closed = false;  // every read from now on gives EBADF
-  // What every write to the stream gives from the fault on: an errno, or 0
-  // for a write that takes nothing.
-  std::optional<int> output_failure;
-  std::optional<int> error_failure;
-  std::string output;
-  std::string error_output;
-  std::vector<std::string> error_pieces;  // each write to standard error that took bytes
-  long long slept = 0;                    // nanoseconds
-
-  std::size_t calls = 0;
-  std::optional<std::size_t> fault_at;
-  Fault fault{};
-  bool poll_interrupt_pending = false;
-  int sleep_interruptions_left = 0;
-  std::optional<std::size_t> error_write_refused;  // the index among writes to standard error
-  std::size_t error_writes = 0;
-
-  std::vector<std::string> offered_after_failure;  // standard output, after it failed
-  bool error_stopped = false;
-  int error_writes_after_stop = 0;
-
-  // Before each call of the clean run: what standard output showed and how
-  // much input had been taken, and which call it was.
-  std::vector<std::size_t> output_before;
-  std::vector<std::size_t> consumed_before;
-  std::vector<Call> kinds;
-};
-
-World& world() {
-  static World current;
-  return current;
-}
-
-bool faulted_now(Call call) {
-  World& w = world();
-  const std::size_t index = w.calls++;
-  w.output_before.push_back(w.output.size());
-  w.consumed_before.push_back(w.consumed);
-  w.kinds.push_back(call);
-  return w.fault_at == index;
-}
-
-int fail(int error) {
-  errno = error;
-  return -1;
-}
-
-ssize_t world_read(int /*descriptor*/, void* bytes, std::size_t count) {
-  World& w = world();
-  std::size_t available = w.input.size() - w.consumed;
-  if (w.line_by_line) {
-    const auto line_feed = w.input.find('\n', w.consumed);
-    if (line_feed != std::string::npos) available = line_feed + 1 - w.consumed;
-  }
-  available = std::min(available, count);
-  if (faulted_now(Call::Read)) {
-    switch (w.fault) {
-      case Fault::ReadInterrupted: return fail(EINTR);
-      case Fault::ReadWouldBlockThenPollInterrupted:
-        w.poll_interrupt_pending = true;
-        return fail(EAGAIN);
-      case Fault::ReadOneByte: available = std::min<std::size_t>(available, 1); break;
-      case Fault::ReadIoError: return fail(EIO);
-      case Fault::ReadIsADirectory: return fail(EISDIR);
-      case Fault::ReadBadDescriptor: w.input_closed = true; break;
-      case Fault::ReadNothing: w.input_ended = true; break;
-      default: break;
-    }
-  }
-  if (w.input_closed) return fail(EBADF);
-  if (w.input_ended) return 0;
-  std::memcpy(bytes, w.input.data() + w.consumed, available);
-  w.consumed += available;
-  return static_cast<ssize_t>(available);
-}
-
-// A final fault lasts: a full disk stays full, a broken pipe broken, a
-// stream that took nothing takes nothing again.
-ssize_t world_write(int descriptor, const void* bytes, std::size_t count) {
-  World& w = world();
-  const std::string_view offered(static_cast<const char*>(bytes), count);
-  const bool to_output = descriptor == kOut;
-  // A closed descriptor is no failure: the text counts as shown, and the
-  // program goes on.
-  const bool output_failed = w.output_failure && *w.output_failure != EBADF;
-  if (to_output && output_failed) w.offered_after_failure.emplace_back(offered);
-  if (!to_output && w.error_stopped) ++w.error_writes_after_stop;
-  if (faulted_now(Call::Write)) {
-    switch (w.fault) {
-      case Fault::WriteInterrupted: return fail(EINTR);
-      case Fault::WriteWouldBlock: return fail(EAGAIN);
-      case Fault::WriteOneByte: count = std::min<std::size_t>(count, 1); break;
-      case Fault::WriteNothing: (to_output ? w.output_failure : w.error_failure) = 0; break;
-      case Fault::WriteNoSpace: (to_output ? w.output_failure : w.error_failure) = ENOSPC; break;
-      case Fault::WriteBrokenPipe: (to_output ? w.output_failure : w.error_failure) = EPIPE; break;
-      case Fault::WriteBadDescriptor:
-        (to_output ? w.output_failure : w.error_failure) = EBADF;
-        break;
-      default: break;
-    }
-  }
-  if (!to_output && w.error_writes++ == w.error_write_refused) w.error_failure = ENOSPC;
-  const std::optional<int> failure = to_output ? w.output_failure : w.error_failure;
-  if (failure) {
-    if (!to_output) w.error_stopped = true;
-    if (*failure != 0) return fail(*failure);
-    return 0;
-  }
-  const std::string_view text = offered.substr(0, count);
-  if (to_output) {
-    w.output += text;
-  } else {
-    w.error_output += text;
-    w.error_pieces.emplace_back(text);
-  }
-  return static_cast<ssize_t>(count);
-}
-
-int world_poll(pollfd* watched, nfds_t, int) {
-  World& w = world();
-  faulted_now(Call::Poll);
-  if (std::exchange(w.poll_interrupt_pending, false)) return fail(EINTR);
-  watched->revents = watched->events;
-  return 1;
-}
-
-int world_nanosleep(const timespec* duration, timespec* remaining) {
-  World& w = world();
-  if (faulted_now(Call::Sleep)) {
-    w.sleep_interruptions_left = w.fault == Fault::SleepInterruptedOnce ? 1 : 100;
-  }
-  const long long asked = duration->tv_sec * kNanoseconds + duration->tv_nsec;
-  if (w.sleep_interruptions_left > 0) {
-    --w.sleep_interruptions_left;
-    // Woken by a signal: 1.5 s into a first interruption, 10 ms into each of many.
-    const long long elapsed =
-        std::min(asked, w.fault == Fault::SleepInterruptedOnce ? 1'500'000'000LL : 10'000'000LL);
-    w.slept += elapsed;
-    const long long left = asked - elapsed;
-    *remaining = {static_cast<time_t>(left / kNanoseconds), static_cast<long>(left % kNanoseconds)};
-    return fail(EINTR);
-  }
-  w.slept += asked;
-  return 0;
-}
-
 struct Outcome {
   std::string output;
   std::string error_output;
-  std::vector<std::string> error_pieces;
   int status = 0;
-  long long slept = 0;
-  World world;
+  std::int64_t slept = 0;  // nanoseconds
+  std::vector<std::string> error_pieces;
+  std::vector<std::string> offered_after_failure;
+  int error_writes_after_stop = 0;
+  bool fault_fitted = true;
+  std::vector<PosixCall> kinds;
+  std::vector<std::size_t> input_before;
+  std::vector<std::size_t> output_before;
 };
-
-// The reader and writer are the process's own and outlive a run: what one
-// run left in them is taken by a system that accepts and gives nothing.
-void empty_the_process_streams() {
-  world() = World{};
-  world().input_ended = true;
-  testing::reset_process_streams();
-}
-
-Outcome run(const Session& session, std::optional<Fault> fault = std::nullopt,
-            std::size_t fault_at = 0, std::optional<std::size_t> error_write_refused = {}) {
-  posix_calls() = {world_read, world_write, world_poll, world_nanosleep};
-  process_calls() = {[](int status) { throw testing::ProcessExit{status}; },
-                     [] { throw testing::ProcessFailFast{}; }};
-  empty_the_process_streams();
-  World& w = world();
-  w = World{};
-  w.input = session.input;
-  w.line_by_line = session.line_by_line;
-  if (fault) {
-    w.fault = *fault;
-    w.fault_at = fault_at;
-  }
-  w.error_write_refused = error_write_refused;
-  Outcome outcome;
-  outcome.status = testing::run_entry().value_or(-1);
-  outcome.output = w.output;
-  outcome.error_output = w.error_output;
-  outcome.error_pieces = w.error_pieces;
-  outcome.slept = w.slept;
-  outcome.world = w;
-  return outcome;
-}
 
 // The question that a read at this point of the dialogue serves, from the
 // prompt that the clean run showed last.
@@ -366,6 +176,107 @@ std::vector<Session> reference_sessions() {
   };
 }
 
+struct PosixSweepRuns {
+  static constexpr SweptFault kFaults[] = {
+      {Fault::ReadInterrupted, PosixCall::Read, "read EINTR", FaultEffect::Absorbed},
+      {Fault::ReadWouldBlockThenPollInterrupted, PosixCall::Read, "read EAGAIN, poll EINTR",
+       FaultEffect::Absorbed},
+      {Fault::ReadOneByte, PosixCall::Read, "read of one byte", FaultEffect::Absorbed},
+      {Fault::ReadIoError, PosixCall::Read, "read EIO", FaultEffect::Final},
+      {Fault::ReadBadDescriptor, PosixCall::Read, "read EBADF", FaultEffect::EndsInput},
+      {Fault::ReadIsADirectory, PosixCall::Read, "read EISDIR", FaultEffect::Final},
+      {Fault::ReadNothing, PosixCall::Read, "read of nothing", FaultEffect::EndsInput},
+      {Fault::WriteInterrupted, PosixCall::Write, "write EINTR", FaultEffect::Absorbed},
+      {Fault::WriteWouldBlock, PosixCall::Write, "write EAGAIN, poll", FaultEffect::Absorbed},
+      {Fault::WriteOneByte, PosixCall::Write, "write of one byte", FaultEffect::Absorbed},
+      {Fault::WriteNothing, PosixCall::Write, "write of nothing", FaultEffect::Final},
+      {Fault::WriteNoSpace, PosixCall::Write, "write ENOSPC", FaultEffect::Final},
+      {Fault::WriteBrokenPipe, PosixCall::Write, "write EPIPE", FaultEffect::Final},
+      {Fault::WriteBadDescriptor, PosixCall::Write, "write EBADF", FaultEffect::ClosesOutput},
+      {Fault::SleepInterruptedOnce, PosixCall::Sleep, "nanosleep EINTR once",
+       FaultEffect::Absorbed},
+      {Fault::SleepInterruptedManyTimes, PosixCall::Sleep, "nanosleep EINTR 100 times",
+       FaultEffect::Absorbed},
+  };
+
+  [[nodiscard]] std::vector<Session> sessions() const { return reference_sessions(); }
+
+  [[nodiscard]] Session ended_after(const Session& session, std::size_t length) const {
+    Session ended = session;
+    ended.input.resize(length);
+    return ended;
+  }
+
+  [[nodiscard]] std::string output_before(const Outcome& run, std::size_t call) const {
+    return run.output.substr(0, run.output_before[call]);
+  }
+
+  [[nodiscard]] Outcome run(const Session& session, const SweptFault* fault, std::size_t at,
+                            std::optional<std::size_t> refused) const {
+    // What an earlier run left in the process's reader and writer goes to
+    // a system that takes everything and gives nothing.
+    testing::start_scripted_posix("");
+    testing::reset_process_streams();
+    std::size_t error_writes = 0;
+    auto plan = [=](const PosixCallMade& call) mutable {
+      PosixStep step;
+      if (fault != nullptr) {
+        const Fault kind = fault->fault;
+        if (call.index == at) {
+          step = step_of(kind);
+        } else if (kind == Fault::ReadWouldBlockThenPollInterrupted && call.index == at + 1) {
+          step = PosixStep::fails_once(EINTR);  // the wait for the descriptor
+        } else if (kind == Fault::SleepInterruptedManyTimes && call.call == PosixCall::Sleep &&
+                   call.index > at && call.index < at + kManyInterruptions) {
+          step = step_of(kind);
+        }
+      }
+      if (call.call == PosixCall::Write && call.descriptor == 2 && error_writes++ == refused) {
+        step = PosixStep::fails_from_now(ENOSPC);
+      }
+      return step;
+    };
+    const testing::PosixSystem& system =
+        testing::start_scripted_posix(session.input, session.line_by_line, plan);
+    Outcome outcome;
+    outcome.status = testing::run_entry().value_or(-1);
+    outcome.output = system.output;
+    outcome.error_output = system.error_output;
+    outcome.slept = system.slept;
+    outcome.error_pieces = system.error_pieces();
+    outcome.offered_after_failure = system.offered_after_failure;
+    outcome.error_writes_after_stop = system.error_writes_after_stop;
+    for (const PosixCallMade& call : system.calls) {
+      outcome.kinds.push_back(call.call);
+      outcome.input_before.push_back(call.input_taken);
+      outcome.output_before.push_back(call.output_shown);
+    }
+    return outcome;
+  }
+
+  [[nodiscard]] std::string report(const SweptFault& fault, std::string_view before) const {
+    switch (fault.fault) {
+      case Fault::ReadIoError:
+      case Fault::ReadIsADirectory: {
+        const auto question = question_after(before);
+        EXPECT_TRUE(question) << fault.name << ": no question is asked after\n" << before;
+        if (!question) return {};
+        const int code = fault.fault == Fault::ReadIoError ? EIO : EISDIR;
+        return testing::failure_report(
+            question->site, std::string(question->message) + ": " + detailed(system_error(code)));
+      }
+      case Fault::WriteNothing:
+        return testing::failure_report(
+            kPrintSite, std::string(kPrintFailure) + ": failed to write whole buffer");
+      default: {
+        const int code = fault.fault == Fault::WriteNoSpace ? ENOSPC : EPIPE;
+        return testing::failure_report(
+            kPrintSite, std::string(kPrintFailure) + ": " + plain(system_error(code)));
+      }
+    }
+  }
+};
+
 class PosixSweep : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -375,7 +286,8 @@ class PosixSweep : public ::testing::Test {
     ::unsetenv("QUORVANE_BACKTRACE");
   }
   void TearDown() override {
-    empty_the_process_streams();
+    testing::start_scripted_posix("");
+    testing::reset_process_streams();
     posix_calls() = saved_calls_;
     process_calls() = saved_ends_;
   }
@@ -387,8 +299,9 @@ class PosixSweep : public ::testing::Test {
 
 // What a clean session gives, to be sure the sweep starts from sense.
 TEST_F(PosixSweep, TheReferenceSessionsRunToTheFarewell) {
+  const PosixSweepRuns sweep;
   for (const Session& session : reference_sessions()) {
-    const Outcome clean = run(session);
+    const Outcome clean = sweep.run(session, nullptr, 0, std::nullopt);
     EXPECT_EQ(clean.status, 0) << session.name;
     EXPECT_EQ(clean.error_output, "") << session.name;
     EXPECT_TRUE(clean.output.ends_with(testing::kFarewell)) << session.name;
@@ -397,97 +310,7 @@ TEST_F(PosixSweep, TheReferenceSessionsRunToTheFarewell) {
 }
 
 TEST_F(PosixSweep, OneFaultAtEachCall) {
-  std::size_t swept = 0;
-  std::size_t reports_cut = 0;
-  std::vector<std::string> per_session;
-  for (const Session& session : reference_sessions()) {
-    const Outcome clean = run(session);
-    ASSERT_EQ(clean.status, 0) << session.name;
-    const World reference = clean.world;
-    std::map<std::size_t, Outcome> ended_after;  // sessions whose input ends early, by length
-    std::size_t session_cases = 0;
-    for (std::size_t k = 0; k < reference.calls; ++k) {
-      const Call call = reference.kinds[k];
-      const std::string before = clean.output.substr(0, reference.output_before[k]);
-      for (const FaultInfo& info : kFaults) {
-        if (info.call != call) continue;
-        const Outcome faulted = run(session, info.fault, k);
-        ++session_cases;
-        const std::string where =
-            std::string(session.name) + ", call " + std::to_string(k) + ", " + info.name;
-        // Nothing is offered to standard output after it failed, not even
-        // the rest of the failed write at the end of the process; standard
-        // error is not retried at all.
-        EXPECT_EQ(faulted.world.offered_after_failure, std::vector<std::string>{}) << where;
-        EXPECT_EQ(faulted.world.error_writes_after_stop, 0) << where;
-
-        std::string expected_error;
-        switch (info.fault) {
-          case Fault::ReadInterrupted:
-          case Fault::ReadWouldBlockThenPollInterrupted:
-          case Fault::ReadOneByte:
-          case Fault::WriteInterrupted:
-          case Fault::WriteWouldBlock:
-          case Fault::WriteOneByte:
-          case Fault::SleepInterruptedOnce:
-          case Fault::SleepInterruptedManyTimes:
-            testing::expect_same_run(faulted, clean, where);
-            continue;
-          case Fault::ReadNothing:
-          case Fault::ReadBadDescriptor: {
-            const std::size_t length = reference.consumed_before[k];
-            auto found = ended_after.find(length);
-            if (found == ended_after.end()) {
-              Session ended = session;
-              ended.input.resize(length);
-              found = ended_after.emplace(length, run(ended)).first;
-            }
-            testing::expect_same_run(faulted, found->second, where);
-            continue;
-          }
-          case Fault::WriteBadDescriptor:
-            testing::expect_run_ends(faulted, before, clean.error_output, clean.status, clean.slept,
-                                     where);
-            continue;
-          case Fault::ReadIoError:
-          case Fault::ReadIsADirectory: {
-            const auto question = question_after(before);
-            ASSERT_TRUE(question) << where << ": no question is asked after\n" << before;
-            const int code = info.fault == Fault::ReadIoError ? EIO : EISDIR;
-            expected_error =
-                testing::failure_report(question->site, std::string(question->message) + ": " +
-                                                            detailed(system_error(code)));
-            break;
-          }
-          case Fault::WriteNothing:
-            expected_error = testing::failure_report(
-                kPrintSite, std::string(kPrintFailure) + ": failed to write whole buffer");
-            break;
-          case Fault::WriteNoSpace:
-          case Fault::WriteBrokenPipe: {
-            const int code = info.fault == Fault::WriteNoSpace ? ENOSPC : EPIPE;
-            expected_error = testing::failure_report(
-                kPrintSite, std::string(kPrintFailure) + ": " + plain(system_error(code)));
-            break;
-          }
-        }
-        // A final fault: the clean run's output up to the call, then the report.
-        testing::expect_run_ends(faulted, before, expected_error, 101, 0, where);
-        reports_cut += testing::expect_each_report_cut(
-            faulted.error_pieces, before, where,
-            [&](std::size_t piece) { return run(session, info.fault, k, piece); });
-      }
-    }
-    swept += session_cases;
-    per_session.push_back(std::string(session.name) + ": " + std::to_string(reference.calls) +
-                          " calls, " + std::to_string(session_cases) + " cases");
-  }
-  std::cout << "POSIX platform file: " << swept << " cases swept, one fault at each call (";
-  for (std::size_t i = 0; i < per_session.size(); ++i) {
-    std::cout << (i > 0 ? "; " : "") << per_session[i];
-  }
-  std::cout << "), and " << reports_cut << " failure reports cut at each of their writes\n";
-  RecordProperty("cases_swept", static_cast<int>(swept));
+  testing::sweep_one_fault_at_each_call(PosixSweepRuns{}, "POSIX platform file");
 }
 
 }  // namespace
