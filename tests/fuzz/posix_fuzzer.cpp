@@ -26,8 +26,7 @@
 #include "fuzz/scripted_calls.h"
 #include "fuzz/session.h"
 #include "platform/platform.h"
-#include "platform/process_calls.h"
-#include "support/program_run.h"
+#include "support/scripted_posix.h"
 
 namespace {
 
@@ -48,10 +47,6 @@ void check(bool holds, const char* what, std::string_view played = {},
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The report's hint line depends on it; the reference has no environment.
   unsetenv("QUORVANE_BACKTRACE");
-  // Where the process would end, control comes back here.
-  quorvane::platform::process_calls() = {
-      [](int status) { throw quorvane::testing::ProcessExit{status}; },
-      [] { throw quorvane::testing::ProcessFailFast{}; }};
   return 0;
 }
 
@@ -62,14 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view typed(reinterpret_cast<const char*>(data) + 1 + script_size,
                                size - 1 - script_size);
 
-  script_no_session();
+  // What an earlier run left in the process's reader and writer goes to a
+  // system that takes everything and gives nothing.
+  quorvane::testing::start_scripted_posix("");
   forget_earlier_run();
-  static CallsPlayed played;
-  script_calls(script, typed, played);
+  const quorvane::testing::PosixSystem& played = script_calls(script, typed);
   const int status = run_whole_program();
-  script_no_session();
 
-  SessionScript& reference = played.reference;
+  SessionScript reference = reference_of(played, typed);
   reference.system_text = &quorvane::platform::system_error_text;
   reference.category = &quorvane::platform::category_of;
   if (std::getenv("QUORVANE_FUZZ_TRACE") != nullptr) {
@@ -92,11 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   check(played.output == expected.output, "standard output differs", played.output,
         expected.output);
-  check(played.error == expected.error, "standard error differs", played.error, expected.error);
+  check(played.error_output == expected.error, "standard error differs", played.error_output,
+        expected.error);
   check(status == expected.status, "the exit status differs");
-  check(played.slept_nanoseconds == expected.paused_nanoseconds, "the pause differs");
-  check(!played.read_after_failure, "standard input read after its failure");
-  check(!played.error_after_failure, "standard error written after its failure");
+  check(played.slept == expected.paused_nanoseconds, "the pause differs");
+  check(played.misplaced_reads == 0, "standard input read after its failure");
+  check(played.error_writes_after_stop == 0, "standard error written after its failure");
   check(!played.pause_restarted_wrongly, "a pause went on for other than the time left");
   return 0;
 }

@@ -2,44 +2,28 @@
 
 #pragma once
 
-// The POSIX platform file's system calls, played from a fuzz input: each
-// call in turn takes the next byte of a script for its outcome (a count,
-// EINTR, EAGAIN, or a final error), and once the script is used up every
-// call goes through cleanly. What the calls did is kept as the recording
-// platform's terms, for the reference session.
+// The POSIX platform file's system calls, played from a fuzz input over
+// the scripted system of support/scripted_posix.h: each call in turn takes
+// the next byte of a script for its outcome (a count, EINTR, EAGAIN, or a
+// final error), and once the script is used up every call goes through
+// cleanly. Where each stream met its end is then the reference session's,
+// in the recording platform's terms.
 
-#include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "fuzz/session.h"
+#include "support/scripted_posix.h"
 
 namespace quorvane::fuzzing {
 
-struct CallsPlayed {
-  std::string output;
-  std::string error;
-  std::int64_t slept_nanoseconds = 0;
-  // The reference session: the input as far as it was delivered, and where
-  // each stream met its end.
-  SessionScript reference;
-  // Calls made where none may be: a read after the input failed, a write
-  // to standard error after it failed. (Standard output may take what its
-  // buffer still held once the report is out, as the process ends.)
-  bool read_after_failure = false;
-  bool error_after_failure = false;
-  // A pause asked for a different time than the one an interruption left.
-  bool pause_restarted_wrongly = false;
-};
+// Starts the scripted system for one session of `typed` input bytes and
+// `script` outcomes.
+testing::PosixSystem& script_calls(std::span<const std::uint8_t> script, std::string_view typed);
 
-// Puts the scripted calls in place of the system's, for one session of
-// `typed` input bytes and `script` outcomes; `played` records it.
-void script_calls(std::span<const std::uint8_t> script, std::string_view typed,
-                  CallsPlayed& played);
-
-// Between sessions: reads end the input, writes take everything and keep nothing.
-void script_no_session();
+// The session the recording platform plays for the same run: the input as
+// far as it was delivered, and where each stream met its end.
+SessionScript reference_of(const testing::PosixSystem& played, std::string_view typed);
 
 }  // namespace quorvane::fuzzing
