@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/process_calls.h"
 #include "platform/windows_calls.h"
 #include "platform/windows_console.h"
+#include "support/scripted_windows.h"
 
 namespace quorvane::platform {
 
@@ -32,6 +34,11 @@ namespace test_frames {
 }  // namespace test_frames
 
 namespace {
+
+using testing::scripted_windows;
+using testing::WindowsCall;
+using testing::WindowsCallMade;
+using testing::WindowsStep;
 
 // What one scripted console read does: deliver `units`, or fail with
 // `error`; `aborted` is a read of nothing that Ctrl+C cut short.
@@ -51,9 +58,6 @@ struct WriteStep {
 struct Script {
   std::deque<ReadStep> reads;
   std::deque<WriteStep> writes;
-  std::vector<DWORD> wake_up_masks;  // one per read made
-  std::wstring shown;                // every unit a write took
-  std::optional<DWORD> conversion_fails_with;
 };
 
 Script& script() {
@@ -61,58 +65,37 @@ Script& script() {
   return current;
 }
 
-// mingw-w64 declares the last parameter as LPVOID, not as the control it is.
-BOOL WINAPI scripted_read(HANDLE, LPVOID buffer, DWORD room, LPDWORD delivered, LPVOID control_in) {
-  const auto* control = static_cast<const CONSOLE_READCONSOLE_CONTROL*>(control_in);
-  EXPECT_FALSE(script().reads.empty()) << "a read the test did not script";
-  if (script().reads.empty()) return FALSE;
-  const ReadStep step = script().reads.front();
-  script().reads.pop_front();
-  script().wake_up_masks.push_back(control != nullptr ? control->dwCtrlWakeupMask : 0);
-  if (step.error != 0) {
-    ::SetLastError(step.error);
-    return FALSE;
+// The scripted reads' units, one after the other, are what the console
+// has typed; each read takes its own.
+WindowsStep scripted_step(const WindowsCallMade& call) {
+  if (call.call == WindowsCall::ReadConsole) {
+    EXPECT_FALSE(script().reads.empty()) << "a read the test did not script";
+    if (script().reads.empty()) return WindowsStep::fails_once(ERROR_INVALID_FUNCTION);
+    const ReadStep step = script().reads.front();
+    script().reads.pop_front();
+    if (step.error != 0) return WindowsStep::fails_once(step.error);
+    if (step.aborted) return {WindowsStep::Kind::Aborted};
+    return WindowsStep::at_most(static_cast<DWORD>(step.units.size()));
   }
-  const std::size_t count = std::min<std::size_t>(step.units.size(), room);
-  std::memcpy(buffer, step.units.data(), count * sizeof(wchar_t));
-  *delivered = static_cast<DWORD>(count);
-  if (step.aborted) ::SetLastError(ERROR_OPERATION_ABORTED);
-  return TRUE;
-}
-
-BOOL WINAPI scripted_write(HANDLE, const VOID* units, DWORD count, LPDWORD taken, LPVOID) {
   EXPECT_FALSE(script().writes.empty()) << "a write the test did not script";
-  if (script().writes.empty()) return FALSE;
+  if (script().writes.empty()) return WindowsStep::fails_once(ERROR_INVALID_FUNCTION);
   const WriteStep step = script().writes.front();
   script().writes.pop_front();
-  if (step.error != 0) {
-    ::SetLastError(step.error);
-    return FALSE;
-  }
-  *taken = std::min(step.accepts, count);
-  script().shown.append(static_cast<const wchar_t*>(units), *taken);
-  return TRUE;
+  if (step.error != 0) return WindowsStep::fails_once(step.error);
+  return WindowsStep::at_most(step.accepts);
 }
 
-int WINAPI scripted_to_utf16(UINT code_page, DWORD flags, LPCCH bytes, int size, LPWSTR units,
-                             int room) {
-  if (script().conversion_fails_with) {
-    ::SetLastError(*script().conversion_fails_with);
-    return 0;
+// One per read made.
+std::vector<DWORD> wake_up_masks() {
+  std::vector<DWORD> masks;
+  for (const WindowsCallMade& call : scripted_windows().calls) {
+    if (call.call == WindowsCall::ReadConsole) masks.push_back(call.wake_up_mask);
   }
-  return ::MultiByteToWideChar(code_page, flags, bytes, size, units, room);
+  return masks;
 }
 
-int WINAPI scripted_to_utf8(UINT code_page, DWORD flags, LPCWCH units, int size, LPSTR bytes,
-                            int room, LPCCH fallback, LPBOOL used_fallback) {
-  if (script().conversion_fails_with) {
-    ::SetLastError(*script().conversion_fails_with);
-    return 0;
-  }
-  return ::WideCharToMultiByte(code_page, flags, units, size, bytes, room, fallback, used_fallback);
-}
-
-// Stands for a console handle; the scripted calls never look at it.
+// Stands for a console handle: the scripted calls take it for standard
+// input when reading and for standard output when writing.
 const HANDLE kConsole = reinterpret_cast<HANDLE>(0x1234);
 
 class WindowsConsole : public ::testing::Test {
@@ -120,13 +103,12 @@ class WindowsConsole : public ::testing::Test {
   void SetUp() override {
     script() = {};
     saved_ = windows_calls();
-    windows_calls().read_console = &scripted_read;
-    windows_calls().write_console = &scripted_write;
-    windows_calls().multi_byte_to_wide_char = &scripted_to_utf16;
-    windows_calls().wide_char_to_multi_byte = &scripted_to_utf8;
+    saved_ends_ = process_calls();
+    testing::start_scripted_windows(true, {}, {}, scripted_step);
   }
   void TearDown() override {
     windows_calls() = saved_;
+    process_calls() = saved_ends_;
     EXPECT_TRUE(script().reads.empty()) << "scripted reads left over";
     EXPECT_TRUE(script().writes.empty()) << "scripted writes left over";
   }
@@ -134,6 +116,7 @@ class WindowsConsole : public ::testing::Test {
   // One read into a block the size of the standard-input reader's.
   std::optional<std::string> read(ConsoleInput& input,
                                   std::optional<ConsoleError>* error = nullptr) {
+    if (scripted_windows().calls.empty()) type_the_scripted_reads();
     block_.assign(12288, '\0');
     const Transfer transfer = input.read(kConsole, block_);
     if (error != nullptr) *error = transfer.error;
@@ -148,7 +131,15 @@ class WindowsConsole : public ::testing::Test {
   ConsoleInput input_;
 
  private:
+  // What the scripted reads deliver, typed at the console before the first.
+  static void type_the_scripted_reads() {
+    std::wstring& typed = scripted_windows().console_input;
+    typed.clear();
+    for (const ReadStep& step : script().reads) typed += step.units;
+  }
+
   WindowsCalls saved_{};
+  ProcessCalls saved_ends_{};
   std::string block_;
 };
 
@@ -156,7 +147,7 @@ TEST_F(WindowsConsole, CtrlZAloneIsTheEndOfInput) {
   script().reads = {{L"\x1A"}};
   EXPECT_EQ(read(input_), "");
   // The console is asked to end a read at Ctrl+Z, as at Enter.
-  EXPECT_EQ(script().wake_up_masks, std::vector<DWORD>{1UL << 0x1A});
+  EXPECT_EQ(wake_up_masks(), std::vector<DWORD>{1UL << 0x1A});
 }
 
 TEST_F(WindowsConsole, TextBeforeCtrlZComesWithoutItsLineFeed) {
@@ -198,14 +189,14 @@ TEST_F(WindowsConsole, EachReaderHoldsItsOwnSurrogate) {
 TEST_F(WindowsConsole, CtrlCBeforeAnythingWasTypedIsReadAgain) {
   script().reads = {{L"", 0, true}, {L"n\r\n"}};
   EXPECT_EQ(read(input_), "n\r\n");
-  EXPECT_EQ(script().wake_up_masks.size(), 2U);
+  EXPECT_EQ(wake_up_masks().size(), 2U);
 }
 
 // Nothing typed and nothing interrupted: the end, read once, not a loop.
 TEST_F(WindowsConsole, AReadOfNothingNotAbortedIsTheEndOfInput) {
   script().reads = {{L""}};
   EXPECT_EQ(read(input_), "");
-  EXPECT_EQ(script().wake_up_masks.size(), 1U);
+  EXPECT_EQ(wake_up_masks().size(), 1U);
 }
 
 TEST_F(WindowsConsole, AFailedReadCarriesTheSystemError) {
@@ -222,7 +213,7 @@ TEST_F(WindowsConsole, AConsoleHandleThatIsNotThereIsTheEndOfInput) {
 
 TEST_F(WindowsConsole, AFailedConversionIsAFailedRead) {
   script().reads = {{L"x\r\n"}};
-  script().conversion_fails_with = ERROR_INSUFFICIENT_BUFFER;
+  scripted_windows().conversion_fails_with = ERROR_INSUFFICIENT_BUFFER;
   std::optional<ConsoleError> error;
   EXPECT_EQ(read(input_, &error), std::nullopt);
   EXPECT_EQ(error, ConsoleError::os(ERROR_INSUFFICIENT_BUFFER));
@@ -231,13 +222,13 @@ TEST_F(WindowsConsole, AFailedConversionIsAFailedRead) {
 TEST_F(WindowsConsole, AWriteShowsTheTextAsUtf16) {
   script().writes = {{100}};
   EXPECT_EQ(write("Zo\xC3\xAB\xE2\x80\x99\n"), (Transfer{8, std::nullopt}));
-  EXPECT_EQ(script().shown, L"Zo\u00EB\u2019\n");
+  EXPECT_EQ(scripted_windows().output_units, L"Zo\u00EB\u2019\n");
 }
 
 TEST_F(WindowsConsole, AConsoleTakingTextInPiecesGetsItAll) {
   script().writes = {{2}, {1}, {100}};
   EXPECT_EQ(write("abcdef"), (Transfer{6, std::nullopt}));
-  EXPECT_EQ(script().shown, L"abcdef");
+  EXPECT_EQ(scripted_windows().output_units, L"abcdef");
 }
 
 // 4096 bytes a step: the ’ that would straddle the end goes to the next.
@@ -245,7 +236,7 @@ TEST_F(WindowsConsole, ALongTextIsCutBeforeACharacter) {
   const std::string text = std::string(4094, 'a') + "\xE2\x80\x99z";
   script().writes = {{5000}};
   EXPECT_EQ(write(text), (Transfer{4094, std::nullopt}));
-  EXPECT_EQ(script().shown, std::wstring(4094, L'a'));
+  EXPECT_EQ(scripted_windows().output_units, std::wstring(4094, L'a'));
 }
 
 struct StoppedCase {
@@ -285,14 +276,14 @@ TEST_F(WindowsConsole, AFailedWriteCarriesTheSystemError) {
 }
 
 TEST_F(WindowsConsole, AFailedConversionIsAFailedWrite) {
-  script().conversion_fails_with = ERROR_NOT_ENOUGH_MEMORY;
+  scripted_windows().conversion_fails_with = ERROR_NOT_ENOUGH_MEMORY;
   EXPECT_EQ(write("abc\n"), (Transfer{0, ConsoleError::os(ERROR_NOT_ENOUGH_MEMORY)}));
 }
 
 // The system's own conversion refuses bytes that are not UTF-8.
 TEST_F(WindowsConsole, BytesThatAreNotUtf8AreAFailedWrite) {
   EXPECT_EQ(write("a\xFF\n"), (Transfer{0, ConsoleError::os(ERROR_NO_UNICODE_TRANSLATION)}));
-  EXPECT_EQ(script().shown, L"");
+  EXPECT_EQ(scripted_windows().output_units, L"");
 }
 
 // The fail-fast service ends the process with the status Windows gives it,
