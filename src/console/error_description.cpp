@@ -42,8 +42,4 @@ void write_description(const ConsoleError& error, DescriptionForm form, TextSink
   }
 }
 
-std::string describe_error(const ConsoleError& error, DescriptionForm form) {
-  return joined_text([&](TextSink out) { write_description(error, form, out); });
-}
-
 }  // namespace quorvane

@@ -2,8 +2,6 @@
 
 #pragma once
 
-#include <string>
-
 #include "platform/console_error.h"
 #include "text/text_sink.h"
 
@@ -16,8 +14,5 @@ enum class DescriptionForm { Detailed, Plain };
 // Writes the description to `out` piece by piece, from fixed storage, so
 // that a failure can be reported when nothing more can be allocated.
 void write_description(const ConsoleError& error, DescriptionForm form, TextSink out);
-
-// The same description, as one text.
-std::string describe_error(const ConsoleError& error, DescriptionForm form);
 
 }  // namespace quorvane

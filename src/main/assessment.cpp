@@ -55,7 +55,7 @@ void run_assessment() {
   for (std::size_t position = 0; position < DeviceCatalogue::kSize; ++position) {
     const DeviceEntry device = device_entry(position);
     const std::int32_t hours = ask_device_hours(device.device_name);
-    if (device.device_name == kSmartphone) {
+    if (position == DeviceCatalogue::kSmartphonePosition) {
       smartphone_hours = hours;
     }
     hourly_total = add_share(hourly_total, hours, device.factor);

@@ -19,6 +19,10 @@ struct DeviceCatalogue {
   static constexpr std::array<std::string_view, kSize> device_names = {
       "Laptop", "Smartphone", "Earphone, Airpod or Headset", "Wifi"};
   static constexpr std::array<float, kSize> factors = {28.0F, 5.32F, 1.68F, 5.6F};
+  // The smartphone's place: its hours are the ones the advice names. Told by
+  // position, not by name, so that renaming the device keeps them.
+  static constexpr std::size_t kSmartphonePosition = 1;
+  static_assert(kSmartphonePosition < kSize);
 };
 
 // One row of the catalogue.
@@ -30,8 +34,6 @@ struct DeviceEntry {
 constexpr DeviceEntry device_entry(std::size_t position) {
   return {DeviceCatalogue::device_names[position], DeviceCatalogue::factors[position]};
 }
-
-inline constexpr std::string_view kSmartphone = "Smartphone";
 
 // The hourly total grows by one device's share, in binary32: the product
 // is rounded before it is added, and the sum is rounded again.

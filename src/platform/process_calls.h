@@ -15,7 +15,10 @@ struct ProcessCalls {
   void (*fail_fast)();
 };
 
-// The ends in use: the system's own, unless a test has put others in.
+// The ends in use. Unless a test has put others in, both do nothing and
+// return, and exit_process and fail_fast go on to end the process as the
+// program's own build does: std::exit and std::abort on POSIX, ExitProcess
+// and the fail-fast service on Windows.
 ProcessCalls& process_calls();
 
 }  // namespace quorvane::platform

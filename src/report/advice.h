@@ -2,8 +2,9 @@
 
 #pragma once
 
-// The three advice texts, each split where the name and the smartphone
-// hours go in.
+// The three advice texts, each split where the name goes in; the Above and
+// Around ones also where the smartphone hours go in. The Below one names no
+// hours.
 
 #include <string_view>
 

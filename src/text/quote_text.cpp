@@ -77,8 +77,4 @@ void write_quoted(std::string_view text, TextSink out) {
   out("\"");
 }
 
-std::string quote_text(std::string_view text) {
-  return joined_text([text](TextSink out) { write_quoted(text, out); });
-}
-
 }  // namespace quorvane

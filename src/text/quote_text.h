@@ -2,7 +2,6 @@
 
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "text/text_sink.h"
@@ -13,8 +12,5 @@ namespace quorvane {
 // characters and combining marks escaped so that a reader sees them, written
 // to `out` piece by piece from fixed storage.
 void write_quoted(std::string_view text, TextSink out);
-
-// The same, as one text.
-std::string quote_text(std::string_view text);
 
 }  // namespace quorvane

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <concepts>
-#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -18,9 +17,9 @@ concept PieceWriter =
     std::invocable<Writer&, std::string_view> && !std::same_as<std::remove_cv_t<Writer>, TextSink>;
 
 // Where a text made of many pieces goes, one piece at a time: straight to
-// standard error for the failure report, which must not need the heap, or
-// into a string where a whole text is wanted. It refers to the writer and
-// neither copies nor owns it.
+// standard error for the failure report, which must not need the heap (the
+// tests gather the pieces into a string instead). It refers to the writer
+// and neither copies nor owns it.
 class TextSink {
  public:
   // Implicit, so that a writer can be passed wherever a sink is asked for.
@@ -41,14 +40,5 @@ class TextSink {
   void* writer_;
   void (*write_)(void*, std::string_view);
 };
-
-// The pieces that `write` gives to a sink, joined into one string.
-template <typename Write>
-std::string joined_text(const Write& write) {
-  std::string text;
-  auto append = [&text](std::string_view piece) { text.append(piece); };
-  write(TextSink(append));
-  return text;
-}
 
 }  // namespace quorvane

@@ -52,6 +52,18 @@ TEST(ReadAnswerLine, EndOfInputIsToldFromAnEmptyLine) {
   EXPECT_EQ(read_one(buffer), std::nullopt);
 }
 
+// A buffer that is not empty is not cleared: the line goes after its text,
+// and the two are trimmed as one reply.
+TEST(ReadAnswerLine, AddsTheLineToWhatTheBufferHolds) {
+  FakePlatform& fake = reset_fake_platform();
+  fake.input = " second \n";
+  LineBuffer buffer;
+  buffer.append(" first");
+  EXPECT_EQ(read_one(buffer), "first second");
+  EXPECT_EQ(read_one(buffer), std::nullopt);
+  EXPECT_EQ(buffer.view(), "first second") << "input that has ended leaves the buffer as it was";
+}
+
 class IllFormedLine : public ::testing::TestWithParam<std::string_view> {};
 
 TEST_P(IllFormedLine, IsAFailedReadWithTheQuestionsMessageAndLocation) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_platform.h"
+#include "support/joined_text.h"
 
 namespace quorvane::testing {
 namespace {

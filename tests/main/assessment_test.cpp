@@ -127,6 +127,29 @@ TEST(Assessment, SmartphoneHoursAreThoseOfTheSmartphoneAlone) {
   EXPECT_NE(unused.output.find("You use your smartphone for 0 hours."), std::string::npos);
 }
 
+// The catalogue tells the smartphone by its place; a reordered catalogue
+// must move the mark with it.
+TEST(DeviceCatalogue, MarksTheSmartphone) {
+  EXPECT_EQ(DeviceCatalogue::device_names[DeviceCatalogue::kSmartphonePosition], "Smartphone");
+}
+
+// Every device has hours of its own, so the advice can name only the marked
+// device's; both advice texts that name hours.
+class AdviceHours : public ::testing::TestWithParam<std::array<int, 4>> {};
+
+TEST_P(AdviceHours, AreThoseOfTheMarkedDevice) {
+  const std::array<int, 4>& hours = GetParam();
+  const auto run = run_program("P\n" + answers_for(hours) + "n\n");
+  const std::string named = "You use your smartphone for " +
+                            std::to_string(hours[DeviceCatalogue::kSmartphonePosition]) + " hours.";
+  EXPECT_NE(run.output.find(named), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bands, AdviceHours,
+                         ::testing::Values(std::array<int, 4>{24, 7, 23, 22},  // Above
+                                           std::array<int, 4>{3, 24, 22, 21},  // Around
+                                           std::array<int, 4>{21, 0, 2, 3}));  // Around
+
 TEST(Assessment, RepliesAreNormalised) {
   const auto run = run_program("P\n YES \n1\n\xC2\xA0y\xE3\x80\x80\n1\nN\nFalse\nn\n");
   EXPECT_EQ(run.output, std::string(kGreeting) + questions_for({1, 1, 0, 0}) +

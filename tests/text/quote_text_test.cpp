@@ -8,6 +8,7 @@
 #include <charconv>
 #include <string>
 
+#include "support/joined_text.h"
 #include "support/utf8_of.h"
 #include "text/unicode_tables.h"
 
