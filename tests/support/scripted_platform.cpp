@@ -44,28 +44,6 @@ platform::Transfer input_event(ScriptedPlatform& scripted) {
   return {};
 }
 
-// The scripted writer: how much of `bytes` standard output takes, and
-// whether what it took is shown.
-struct OutputStep {
-  platform::Transfer transfer;
-  bool shown = true;
-};
-
-OutputStep scripted_output(const ScriptedPlatform& scripted, std::span<const char> bytes) {
-  std::size_t count = std::min(bytes.size(), scripted.write_block);
-  if (const auto& end = scripted.output_end) {
-    if (scripted.output_taken >= end->at) {
-      switch (end->kind) {
-        case OutputEnd::Kind::Closed: return {{bytes.size(), std::nullopt}, false};
-        case OutputEnd::Kind::Zero: return {{}, false};
-        case OutputEnd::Kind::Fails: return {{0, ConsoleError::os(end->code)}, false};
-      }
-    }
-    count = std::min(count, end->at - scripted.output_taken);
-  }
-  return {{count, std::nullopt}};
-}
-
 }  // namespace
 
 void ScriptedPlatform::reset() {
@@ -177,23 +155,38 @@ Transfer read_standard_input(std::span<char> block) {
   return {count, std::nullopt};
 }
 
+// The scripted writer, written out in place: a fuzz target makes a
+// hundred writes a session, and a result passed through one more struct is
+// copied by the sanitizer's checked memcpy each time.
 Transfer write_standard_output(std::span<const char> bytes) {
   auto& scripted = scripted_platform();
   if (bytes.empty() || bytes.back() != '\n') {
     scripted.output_line_torn = true;
   }
-  testing::OutputStep step;
   if (scripted.write_override) {
-    step.transfer = scripted.write_override(bytes);
-  } else {
-    step = testing::scripted_output(scripted, bytes);
+    const Transfer step = scripted.write_override(bytes);
+    if (const std::size_t taken = std::min(step.count, bytes.size()); taken > 0) {
+      testing::record(scripted, testing::Stream::Output, {bytes.data(), taken});
+      scripted.output_taken += taken;
+    }
+    return step;
   }
-  const std::size_t taken = std::min(step.transfer.count, bytes.size());
-  if (step.shown && taken > 0) {
-    testing::record(scripted, testing::Stream::Output, {bytes.data(), taken});
-    scripted.output_taken += taken;
+  std::size_t count = std::min(bytes.size(), scripted.write_block);
+  if (const auto& end = scripted.output_end) {
+    if (scripted.output_taken >= end->at) {
+      switch (end->kind) {
+        case testing::OutputEnd::Kind::Closed: return {bytes.size(), std::nullopt};
+        case testing::OutputEnd::Kind::Zero: return {};
+        case testing::OutputEnd::Kind::Fails: return {0, ConsoleError::os(end->code)};
+      }
+    }
+    count = std::min(count, end->at - scripted.output_taken);
   }
-  return step.transfer;
+  if (count > 0) {
+    testing::record(scripted, testing::Stream::Output, {bytes.data(), count});
+    scripted.output_taken += count;
+  }
+  return {count, std::nullopt};
 }
 
 bool write_standard_error(std::string_view text) {
@@ -218,7 +211,7 @@ void pause_for_seconds(int seconds) { scripted_platform().pauses.push_back(secon
 
 std::optional<std::string_view> environment_variable(const char* name) {
   const auto& variable = scripted_platform().backtrace_variable;
-  if (std::string_view(name) == "QUORVANE_BACKTRACE" && variable) {
+  if (variable && std::string_view(name) == "QUORVANE_BACKTRACE") {
     return *variable;
   }
   return std::nullopt;
