@@ -6,7 +6,7 @@
 
 #include "support/dialogue_text.h"
 #include "support/failure_report.h"
-#include "support/fake_platform.h"
+#include "support/scripted_platform.h"
 
 namespace quorvane::testing {
 namespace {
@@ -25,15 +25,15 @@ class HoursReply : public ::testing::TestWithParam<HoursCase> {};
 // prompt return.
 TEST_P(HoursReply, IsAcceptedOrRejectedWithTheRightMessage) {
   const HoursCase& c = GetParam();
-  FakePlatform& fake = reset_fake_platform();
-  fake.input = std::string(c.reply) + "\n24\n";
+  ScriptedPlatform& scripted = reset_scripted_platform();
+  scripted.input = std::string(c.reply) + "\n24\n";
   const std::int32_t hours = ask_hours("Wifi", kHoursRead);
   if (c.accepted) {
     EXPECT_EQ(hours, *c.accepted);
-    EXPECT_EQ(fake.standard_output(), hours_prompt("Wifi"));
+    EXPECT_EQ(scripted.standard_output(), hours_prompt("Wifi"));
   } else {
     EXPECT_EQ(hours, 24);
-    EXPECT_EQ(fake.standard_output(),
+    EXPECT_EQ(scripted.standard_output(),
               hours_prompt("Wifi") + std::string(c.message) + hours_prompt("Wifi"));
   }
 }
@@ -61,10 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
         HoursCase{"\xD9\xA5", std::nullopt, kNotNumeric}));    // Arabic-Indic 5
 
 TEST(AskHours, AsksAgainWithoutLimit) {
-  FakePlatform& fake = reset_fake_platform();
-  fake.input = "x\n0\n\n30\n12\n";
+  ScriptedPlatform& scripted = reset_scripted_platform();
+  scripted.input = "x\n0\n\n30\n12\n";
   EXPECT_EQ(ask_hours("Laptop", kHoursRead), 12);
-  EXPECT_EQ(fake.standard_output(),
+  EXPECT_EQ(scripted.standard_output(),
             hours_prompt("Laptop") + std::string(kNotNumeric) + hours_prompt("Laptop") +
                 std::string(kInvalid) + hours_prompt("Laptop") + std::string(kNotNumeric) +
                 hours_prompt("Laptop") + std::string(kInvalid) + hours_prompt("Laptop"));
@@ -72,10 +72,10 @@ TEST(AskHours, AsksAgainWithoutLimit) {
 
 // The question reports a reply it could not read with the failure it was handed.
 TEST(AskHours, AFailedReadIsReportedWithTheGivenFailure) {
-  FakePlatform& fake = reset_fake_platform();
-  fake.input = "5.5\n";
+  ScriptedPlatform& scripted = reset_scripted_platform();
+  scripted.input = "5.5\n";
   EXPECT_EQ(exit_status_of([] { ask_hours("Wifi", kHoursRead); }), 101);
-  EXPECT_EQ(fake.standard_error(),
+  EXPECT_EQ(scripted.standard_error(),
             failure_report("src/test:3:4",
                            "Hours not read.: " + error_record("UnexpectedEof", kEndedEarly)));
 }

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/failure_report.h"
-#include "support/fake_platform.h"
+#include "support/scripted_platform.h"
 
 namespace quorvane::testing {
 namespace {
@@ -18,8 +18,8 @@ std::optional<std::string> read_one(LineBuffer& buffer) {
 }
 
 TEST(ReadAnswerLine, TakesOneLineAtATimeAndKeepsTheRest) {
-  FakePlatform& fake = reset_fake_platform();
-  fake.input = " first \r\nsecond\n\nlast";
+  ScriptedPlatform& scripted = reset_scripted_platform();
+  scripted.input = " first \r\nsecond\n\nlast";
   std::vector<std::optional<std::string>> replies;
   for (int i = 0; i < 5; ++i) {
     LineBuffer buffer;
@@ -33,10 +33,10 @@ TEST(ReadAnswerLine, TakesOneLineAtATimeAndKeepsTheRest) {
 }
 
 TEST(ReadAnswerLine, LongLineAcrossManyBlocksArrivesWhole) {
-  FakePlatform& fake = reset_fake_platform();
+  ScriptedPlatform& scripted = reset_scripted_platform();
   const std::string name(100'000, 'x');
-  fake.input = name + "\nnext\n";
-  fake.read_block_limit = 4093;
+  scripted.input = name + "\nnext\n";
+  scripted.read_block = 4093;
   LineBuffer buffer;
   EXPECT_EQ(read_one(buffer), name);
   LineBuffer next;
@@ -44,8 +44,8 @@ TEST(ReadAnswerLine, LongLineAcrossManyBlocksArrivesWhole) {
 }
 
 TEST(ReadAnswerLine, EndOfInputIsToldFromAnEmptyLine) {
-  FakePlatform& fake = reset_fake_platform();
-  fake.input = "\n";
+  ScriptedPlatform& scripted = reset_scripted_platform();
+  scripted.input = "\n";
   LineBuffer buffer;
   EXPECT_EQ(read_one(buffer), "");
   EXPECT_EQ(read_one(buffer), std::nullopt);
@@ -55,8 +55,8 @@ TEST(ReadAnswerLine, EndOfInputIsToldFromAnEmptyLine) {
 // A buffer that is not empty is not cleared: the line goes after its text,
 // and the two are trimmed as one reply.
 TEST(ReadAnswerLine, AddsTheLineToWhatTheBufferHolds) {
-  FakePlatform& fake = reset_fake_platform();
-  fake.input = " second \n";
+  ScriptedPlatform& scripted = reset_scripted_platform();
+  scripted.input = " second \n";
   LineBuffer buffer;
   buffer.append(" first");
   EXPECT_EQ(read_one(buffer), "first second");
@@ -67,14 +67,14 @@ TEST(ReadAnswerLine, AddsTheLineToWhatTheBufferHolds) {
 class IllFormedLine : public ::testing::TestWithParam<std::string_view> {};
 
 TEST_P(IllFormedLine, IsAFailedReadWithTheQuestionsMessageAndLocation) {
-  FakePlatform& fake = reset_fake_platform();
-  fake.input = "ok\n" + std::string(GetParam()) + "\nnever read\n";
+  ScriptedPlatform& scripted = reset_scripted_platform();
+  scripted.input = "ok\n" + std::string(GetParam()) + "\nnever read\n";
   LineBuffer first;
   EXPECT_EQ(read_one(first), "ok");
   LineBuffer buffer;
   EXPECT_EQ(exit_status_of([&] { read_one(buffer); }), 101);
   EXPECT_EQ(
-      fake.standard_error(),
+      scripted.standard_error(),
       failure_report("src/test:1:2", "Could not read.: " + error_record("InvalidData", kNotUtf8)));
 }
 
@@ -88,22 +88,22 @@ INSTANTIATE_TEST_SUITE_P(Bytes, IllFormedLine,
                                            "\xC3\x28"));
 
 TEST(ReadAnswerLine, ReaderFailureIsReportedAsTheSystemError) {
-  FakePlatform& fake = reset_fake_platform();
-  fake.input = "partial line";
-  fake.read_error_at_end = ConsoleError::os(21);
+  ScriptedPlatform& scripted = reset_scripted_platform();
+  scripted.input = "partial line";
+  scripted.input_failure = InputFailure{scripted.input.size(), 21};
   LineBuffer buffer;
   EXPECT_EQ(exit_status_of([&] { read_one(buffer); }), 101);
-  EXPECT_EQ(fake.standard_error(),
+  EXPECT_EQ(scripted.standard_error(),
             failure_report("src/test:1:2",
                            "Could not read.: Os { code: 21, kind: Uncategorized, message: "
                            "\"system text 21\" }"));
 }
 
 TEST(ReadRequiredAnswerLine, EndOfInputIsAFailedRead) {
-  FakePlatform& fake = reset_fake_platform();
+  ScriptedPlatform& scripted = reset_scripted_platform();
   LineBuffer buffer;
   EXPECT_EQ(exit_status_of([&] { read_required_answer_line(buffer, kTestRead); }), 101);
-  EXPECT_EQ(fake.standard_error(),
+  EXPECT_EQ(scripted.standard_error(),
             failure_report("src/test:1:2",
                            "Could not read.: " + error_record("UnexpectedEof", kEndedEarly)));
 }

@@ -7,7 +7,7 @@
 #include "console/print_message.h"
 #include "support/dialogue_text.h"
 #include "support/failure_report.h"
-#include "support/fake_platform.h"
+#include "support/scripted_platform.h"
 
 namespace quorvane::testing {
 namespace {
@@ -15,70 +15,70 @@ namespace {
 using Transfers = std::vector<std::string>;
 
 TEST(ConsoleOut, DeviceQuestionReachesTheSystemInTwoTransfers) {
-  FakePlatform& fake = reset_fake_platform();
+  ScriptedPlatform& scripted = reset_scripted_platform();
   print_message("\nDo you use a ", std::string_view("Laptop"), "? (Y/N)\n");
-  EXPECT_EQ(fake.transfers(), (Transfers{"\n", "Do you use a Laptop? (Y/N)\n"}));
+  EXPECT_EQ(scripted.transfers(), (Transfers{"\n", "Do you use a Laptop? (Y/N)\n"}));
 }
 
 TEST(ConsoleOut, TextWithoutNewlineIsHeldUntilOneComes) {
-  FakePlatform& fake = reset_fake_platform();
+  ScriptedPlatform& scripted = reset_scripted_platform();
   ConsoleOut out;
   EXPECT_FALSE(out.write("held "));
   EXPECT_FALSE(out.write("still held"));
-  EXPECT_TRUE(fake.transfers().empty());
+  EXPECT_TRUE(scripted.transfers().empty());
   EXPECT_FALSE(out.write(" done\nand the rest"));
-  EXPECT_EQ(fake.transfers(), (Transfers{"held still held done\n"}));
+  EXPECT_EQ(scripted.transfers(), (Transfers{"held still held done\n"}));
   EXPECT_FALSE(out.flush());
-  EXPECT_EQ(fake.transfers(), (Transfers{"held still held done\n", "and the rest"}));
+  EXPECT_EQ(scripted.transfers(), (Transfers{"held still held done\n", "and the rest"}));
 }
 
 TEST(ConsoleOut, NewlineTextIntoAnEmptyBufferGoesStraightThrough) {
-  FakePlatform& fake = reset_fake_platform();
+  ScriptedPlatform& scripted = reset_scripted_platform();
   ConsoleOut out;
   EXPECT_FALSE(out.write("one\ntwo\nthree"));
-  EXPECT_EQ(fake.transfers(), (Transfers{"one\ntwo\n"}));
+  EXPECT_EQ(scripted.transfers(), (Transfers{"one\ntwo\n"}));
 }
 
 TEST(ConsoleOut, HeldTextThatCannotTakeMoreIsPassedOnFirst) {
-  FakePlatform& fake = reset_fake_platform();
+  ScriptedPlatform& scripted = reset_scripted_platform();
   ConsoleOut out;
   const std::string held(1000, 'h');
   const std::string more(100, 'm');
   EXPECT_FALSE(out.write(held));
   EXPECT_FALSE(out.write(more));
-  EXPECT_EQ(fake.transfers(), (Transfers{held}));
+  EXPECT_EQ(scripted.transfers(), (Transfers{held}));
   EXPECT_FALSE(out.write("\n"));
-  EXPECT_EQ(fake.transfers(), (Transfers{held, more + "\n"}));
+  EXPECT_EQ(scripted.transfers(), (Transfers{held, more + "\n"}));
 }
 
 TEST(ConsoleOut, HeldTextAndLongLinesGoOutSeparatelyAndInOrder) {
-  FakePlatform& fake = reset_fake_platform();
+  ScriptedPlatform& scripted = reset_scripted_platform();
   ConsoleOut out;
   const std::string lines = std::string(1500, 'x') + "\n";
   EXPECT_FALSE(out.write("Dear "));
   EXPECT_FALSE(out.write(lines + "tail"));
-  EXPECT_EQ(fake.transfers(), (Transfers{"Dear ", lines}));
+  EXPECT_EQ(scripted.transfers(), (Transfers{"Dear ", lines}));
   EXPECT_FALSE(out.flush());
-  EXPECT_EQ(fake.transfers().back(), "tail");
+  EXPECT_EQ(scripted.transfers().back(), "tail");
 }
 
 TEST(ConsoleOut, PiecesOfTheCapacityOrMoreBypassTheBuffer) {
-  FakePlatform& fake = reset_fake_platform();
+  ScriptedPlatform& scripted = reset_scripted_platform();
   ConsoleOut out;
   const std::string exactly(ConsoleOut::kCapacity, 'a');
   const std::string just_under(ConsoleOut::kCapacity - 1, 'b');
   EXPECT_FALSE(out.write(exactly));
-  EXPECT_EQ(fake.transfers(), (Transfers{exactly}));
+  EXPECT_EQ(scripted.transfers(), (Transfers{exactly}));
   EXPECT_FALSE(out.write(just_under));
-  EXPECT_EQ(fake.transfers(), (Transfers{exactly}));
+  EXPECT_EQ(scripted.transfers(), (Transfers{exactly}));
   EXPECT_FALSE(out.flush());
-  EXPECT_EQ(fake.transfers(), (Transfers{exactly, just_under}));
+  EXPECT_EQ(scripted.transfers(), (Transfers{exactly, just_under}));
 }
 
 TEST(ConsoleOut, ShortWritesAreContinuedUntilAllIsPassed) {
-  FakePlatform& fake = reset_fake_platform();
+  ScriptedPlatform& scripted = reset_scripted_platform();
   std::string received;
-  fake.write_override = [&](std::span<const char> bytes) {
+  scripted.write_override = [&](std::span<const char> bytes) {
     const std::size_t taken = std::min<std::size_t>(bytes.size(), 3);
     received.append(bytes.data(), taken);
     return platform::Transfer{taken, std::nullopt};
@@ -92,8 +92,8 @@ TEST(ConsoleOut, ShortWritesAreContinuedUntilAllIsPassed) {
 }
 
 TEST(ConsoleOut, AStepThatAcceptsNothingIsAFailure) {
-  FakePlatform& fake = reset_fake_platform();
-  fake.write_override = [](std::span<const char>) { return platform::Transfer{}; };
+  ScriptedPlatform& scripted = reset_scripted_platform();
+  scripted.write_override = [](std::span<const char>) { return platform::Transfer{}; };
   ConsoleOut out;
   EXPECT_EQ(out.write("line\n"),
             ConsoleError::fixed(ErrorCategory::WriteZero, "failed to write whole buffer"));
@@ -102,10 +102,10 @@ TEST(ConsoleOut, AStepThatAcceptsNothingIsAFailure) {
 // After a failed transfer standard output is not written again, not even
 // by the end of the process: the rest of that text is dropped.
 TEST(ConsoleOut, FailedFlushDropsWhatWasNotAccepted) {
-  FakePlatform& fake = reset_fake_platform();
+  ScriptedPlatform& scripted = reset_scripted_platform();
   int calls = 0;
   std::string received;
-  fake.write_override = [&](std::span<const char> bytes) {
+  scripted.write_override = [&](std::span<const char> bytes) {
     if (++calls == 2) return platform::Transfer{0, ConsoleError::os(28)};
     const std::size_t taken = std::min<std::size_t>(bytes.size(), 4);
     received.append(bytes.data(), taken);
@@ -120,9 +120,9 @@ TEST(ConsoleOut, FailedFlushDropsWhatWasNotAccepted) {
 }
 
 TEST(PrintMessage, AFailedLineIsNotWrittenAgainWhenTheProcessEnds) {
-  FakePlatform& fake = reset_fake_platform();
+  ScriptedPlatform& scripted = reset_scripted_platform();
   int calls = 0;
-  fake.write_override = [&](std::span<const char> bytes) {
+  scripted.write_override = [&](std::span<const char> bytes) {
     // Full once, then taking everything: only the one failure is final.
     if (++calls == 2) return platform::Transfer{0, ConsoleError::os(28)};
     return platform::Transfer{bytes.size(), std::nullopt};
@@ -130,11 +130,11 @@ TEST(PrintMessage, AFailedLineIsNotWrittenAgainWhenTheProcessEnds) {
   EXPECT_EQ(exit_status_of(
                 [] { print_message("\nDo you use a ", std::string_view("Laptop"), "? (Y/N)\n"); }),
             101);
-  ASSERT_FALSE(fake.transcript.empty());
-  EXPECT_EQ(fake.transcript.front(), (Written{Stream::Output, "\n"}));
-  for (std::size_t index = 1; index < fake.transcript.size(); ++index) {
-    EXPECT_EQ(fake.transcript[index].stream, Stream::Error)
-        << "written after the report: " << fake.transcript[index].text;
+  ASSERT_FALSE(scripted.transcript().empty());
+  EXPECT_EQ(scripted.transcript().front(), (Written{Stream::Output, "\n"}));
+  for (std::size_t index = 1; index < scripted.transcript().size(); ++index) {
+    EXPECT_EQ(scripted.transcript()[index].stream, Stream::Error)
+        << "written after the report: " << scripted.transcript()[index].text;
   }
   EXPECT_EQ(calls, 2);
 }
@@ -181,9 +181,9 @@ TEST(ConsoleOut, OneAssessmentTakesTwentyTwoTransfers) {
 }
 
 TEST(PrintMessage, FailedWriteStopsTheMessageAndEndsTheProgram) {
-  FakePlatform& fake = reset_fake_platform();
+  ScriptedPlatform& scripted = reset_scripted_platform();
   std::vector<std::string> attempts;
-  fake.write_override = [&](std::span<const char> bytes) {
+  scripted.write_override = [&](std::span<const char> bytes) {
     attempts.emplace_back(bytes.data(), bytes.size());
     return platform::Transfer{0, ConsoleError::os(32)};
   };
@@ -191,15 +191,15 @@ TEST(PrintMessage, FailedWriteStopsTheMessageAndEndsTheProgram) {
   // Only the failing line was tried: nothing after it was written.
   EXPECT_EQ(attempts, (std::vector<std::string>{"first\n"}));
   // The same site whichever compiler built the program: scripts match it.
-  EXPECT_EQ(fake.standard_error(),
+  EXPECT_EQ(scripted.standard_error(),
             failure_report("src/console/print_message.cpp:9:65",
                            "failed printing to stdout: system text 32 (os error 32)"));
 }
 
 TEST(PrintMessage, RendersNumbersInPlace) {
-  FakePlatform& fake = reset_fake_platform();
+  ScriptedPlatform& scripted = reset_scripted_platform();
   print_message("a ", 2.5F, " b ", std::int32_t{-7}, " c\n");
-  EXPECT_EQ(fake.standard_output(), "a 2.5 b -7 c\n");
+  EXPECT_EQ(scripted.standard_output(), "a 2.5 b -7 c\n");
 }
 
 }  // namespace

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fake_platform.h"
 #include "support/joined_text.h"
+#include "support/scripted_platform.h"
 
 namespace quorvane::testing {
 namespace {
 
-// The fake's system texts end with a line break, which the description trims.
+// The scripted platform's system texts end with a line break, which the description trims.
 struct DescribeCase {
   ConsoleError error;
   DescriptionForm form;
@@ -20,7 +20,7 @@ struct DescribeCase {
 class DescribeError : public ::testing::TestWithParam<DescribeCase> {};
 
 TEST_P(DescribeError, RendersTheRecordOrThePlainText) {
-  reset_fake_platform();
+  reset_scripted_platform();
   EXPECT_EQ(describe_error(GetParam().error, GetParam().form), GetParam().description);
 }
 

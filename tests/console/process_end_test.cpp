@@ -9,7 +9,7 @@
 
 #include "console/console_out.h"
 #include "support/failure_report.h"
-#include "support/fake_platform.h"
+#include "support/scripted_platform.h"
 
 namespace quorvane::testing {
 namespace {
@@ -24,19 +24,19 @@ struct HintCase {
 class FailureReport : public ::testing::TestWithParam<HintCase> {};
 
 TEST_P(FailureReport, HasHeadingFailureLineAndHintOrBacktrace) {
-  FakePlatform& fake = reset_fake_platform();
-  fake.backtrace_variable = GetParam().variable;
+  ScriptedPlatform& scripted = reset_scripted_platform();
+  scripted.backtrace_variable = GetParam().variable;
   const auto status = exit_status_of([] {
     abort_with_console_failure("I was unable to get your name.", FixedSite{"src/main:40:42"},
                                ConsoleError::fixed(ErrorCategory::InvalidData, "bad"),
                                DescriptionForm::Detailed);
   });
   EXPECT_EQ(status, 101);
-  EXPECT_EQ(fake.standard_error(),
+  EXPECT_EQ(scripted.standard_error(),
             failure_report("src/main:40:42",
                            "I was unable to get your name.: " + error_record("InvalidData", "bad"),
                            GetParam().hint));
-  EXPECT_EQ(fake.backtraces_written, GetParam().hint ? 0 : 1);
+  EXPECT_EQ(scripted.backtraces_written, GetParam().hint ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Variable, FailureReport,
@@ -45,37 +45,37 @@ INSTANTIATE_TEST_SUITE_P(Variable, FailureReport,
                                            HintCase{"", false}));
 
 TEST(EndProcess, WritesOutWhatIsHeldThenExits) {
-  FakePlatform& fake = reset_fake_platform();
+  ScriptedPlatform& scripted = reset_scripted_platform();
   ASSERT_FALSE(standard_output().write("unfinished"));
   EXPECT_EQ(exit_status_of([] { end_process(0); }), 0);
-  EXPECT_EQ(fake.transfers(), std::vector<std::string>{"unfinished"});
+  EXPECT_EQ(scripted.transfers(), std::vector<std::string>{"unfinished"});
 }
 
 TEST(EndProcess, AFailureToWriteOutIsIgnored) {
-  FakePlatform& fake = reset_fake_platform();
+  ScriptedPlatform& scripted = reset_scripted_platform();
   ASSERT_FALSE(standard_output().write("unfinished"));
-  fake.write_override = [](std::span<const char>) {
+  scripted.write_override = [](std::span<const char>) {
     return platform::Transfer{0, ConsoleError::os(28)};
   };
   EXPECT_EQ(exit_status_of([] { end_process(101); }), 101);
-  EXPECT_EQ(fake.standard_error(), "");
+  EXPECT_EQ(scripted.standard_error(), "");
 }
 
 // After a failure the whole report comes first, then what standard output
 // still held.
 TEST(AbortWithConsoleFailure, ReportPrecedesTheHeldOutput) {
-  FakePlatform& fake = reset_fake_platform();
+  ScriptedPlatform& scripted = reset_scripted_platform();
   ASSERT_FALSE(standard_output().write("held"));
   exit_status_of([] {
     abort_with_console_failure("m", FixedSite{"f:1:1"}, ConsoleError::os(5),
                                DescriptionForm::Plain);
   });
-  ASSERT_FALSE(fake.transcript.empty());
-  EXPECT_EQ(fake.transcript.back(), (Written{Stream::Output, "held"}));
-  for (std::size_t i = 0; i + 1 < fake.transcript.size(); ++i) {
-    EXPECT_EQ(fake.transcript[i].stream, Stream::Error) << i;
+  ASSERT_FALSE(scripted.transcript().empty());
+  EXPECT_EQ(scripted.transcript().back(), (Written{Stream::Output, "held"}));
+  for (std::size_t i = 0; i + 1 < scripted.transcript().size(); ++i) {
+    EXPECT_EQ(scripted.transcript()[i].stream, Stream::Error) << i;
   }
-  EXPECT_EQ(fake.standard_error(), failure_report("f:1:1", "m: system text 5 (os error 5)"));
+  EXPECT_EQ(scripted.standard_error(), failure_report("f:1:1", "m: system text 5 (os error 5)"));
 }
 
 // A piece of the report that standard error does not take ends the report
@@ -90,45 +90,46 @@ TEST(AbortWithConsoleFailure, AFailedPieceCutsTheReportThere) {
   for (const bool backtrace : {false, true}) {
     std::vector<Written> whole;
     {
-      FakePlatform& fake = reset_fake_platform();
-      if (backtrace) fake.backtrace_variable = "1";
+      ScriptedPlatform& scripted = reset_scripted_platform();
+      if (backtrace) scripted.backtrace_variable = "1";
       exit_status_of(fail);
-      whole = fake.transcript;
+      whole = scripted.transcript();
     }
     ASSERT_GT(whole.size(), 5U);
     for (std::size_t failing = 0; failing < whole.size(); ++failing) {
-      FakePlatform& fake = reset_fake_platform();
-      if (backtrace) fake.backtrace_variable = "1";
-      fake.error_write_fails_at = failing;
+      ScriptedPlatform& scripted = reset_scripted_platform();
+      if (backtrace) scripted.backtrace_variable = "1";
+      scripted.error_write_fails_at = failing;
       static_cast<void>(standard_output().write("held"));
       EXPECT_EQ(exit_status_of(fail), 101) << failing;
       const std::vector<Written> before(whole.begin(),
                                         whole.begin() + static_cast<std::ptrdiff_t>(failing));
-      EXPECT_EQ(fake.transcript.size(), failing + 1) << failing;
-      EXPECT_TRUE(std::equal(before.begin(), before.end(), fake.transcript.begin())) << failing;
-      EXPECT_EQ(fake.transcript.back(), (Written{Stream::Output, "held"})) << failing;
-      EXPECT_EQ(fake.error_writes_made, failing + 1) << failing;
-      EXPECT_EQ(fake.backtraces_written, 0) << failing;
+      EXPECT_EQ(scripted.transcript().size(), failing + 1) << failing;
+      EXPECT_TRUE(std::equal(before.begin(), before.end(), scripted.transcript().begin()))
+          << failing;
+      EXPECT_EQ(scripted.transcript().back(), (Written{Stream::Output, "held"})) << failing;
+      EXPECT_EQ(scripted.error_writes_made, failing + 1) << failing;
+      EXPECT_EQ(scripted.backtraces_written, 0) << failing;
     }
   }
 }
 
 TEST(AbortImmediately, AFailedMessageIsNotFollowedByItsLineFeed) {
-  FakePlatform& fake = reset_fake_platform();
-  fake.error_write_fails_at = 0;
+  ScriptedPlatform& scripted = reset_scripted_platform();
+  scripted.error_write_fails_at = 0;
   EXPECT_EQ(exit_status_of([] { abort_immediately("memory allocation of 64 bytes failed"); }),
             std::nullopt);
-  EXPECT_EQ(fake.error_writes_made, 1U);
-  EXPECT_TRUE(fake.transcript.empty());
+  EXPECT_EQ(scripted.error_writes_made, 1U);
+  EXPECT_TRUE(scripted.transcript().empty());
 }
 
 TEST(AbortImmediately, SaysItAndStopsWithoutFlushing) {
-  FakePlatform& fake = reset_fake_platform();
+  ScriptedPlatform& scripted = reset_scripted_platform();
   ASSERT_FALSE(standard_output().write("held"));
   EXPECT_EQ(exit_status_of([] { abort_immediately("memory allocation of 64 bytes failed"); }),
             std::nullopt);
-  EXPECT_EQ(fake.standard_error(), "memory allocation of 64 bytes failed\n");
-  EXPECT_TRUE(fake.transfers().empty());
+  EXPECT_EQ(scripted.standard_error(), "memory allocation of 64 bytes failed\n");
+  EXPECT_TRUE(scripted.transfers().empty());
 }
 
 }  // namespace

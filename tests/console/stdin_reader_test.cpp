@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fake_platform.h"
+#include "support/scripted_platform.h"
 
 namespace quorvane::testing {
 namespace {
@@ -12,9 +12,9 @@ namespace {
 // The reader asks for whole blocks, hands out one line at a time, and keeps
 // what it fetched beyond the line for the next.
 TEST(StdinReader, TakesBlocksAndHandsOutOneLineAtATime) {
-  FakePlatform& fake = reset_fake_platform();
+  ScriptedPlatform& scripted = reset_scripted_platform();
   const std::string long_line(StdinReader::kBlockSize + 1, 'x');
-  fake.input = "one\ntwo\n" + long_line + "\nlast";
+  scripted.input = "one\ntwo\n" + long_line + "\nlast";
   std::vector<std::string> lines;
   for (;;) {
     LineBuffer line;
@@ -26,12 +26,12 @@ TEST(StdinReader, TakesBlocksAndHandsOutOneLineAtATime) {
   }
   EXPECT_EQ(lines, (std::vector<std::string>{"one\n", "two\n", long_line + "\n", "last"}));
   // Three blocks hold the input; a fourth request finds its end.
-  EXPECT_EQ(fake.read_requests, std::vector<std::size_t>(4, StdinReader::kBlockSize));
+  EXPECT_EQ(scripted.read_requests, std::vector<std::size_t>(4, StdinReader::kBlockSize));
 }
 
 TEST(StdinReader, AppendsToWhatTheLineAlreadyHolds) {
-  FakePlatform& fake = reset_fake_platform();
-  fake.input = "tail\n";
+  ScriptedPlatform& scripted = reset_scripted_platform();
+  scripted.input = "tail\n";
   LineBuffer line;
   line.append("head ");
   EXPECT_EQ(standard_input().append_line(line).appended, 5U);
@@ -39,9 +39,9 @@ TEST(StdinReader, AppendsToWhatTheLineAlreadyHolds) {
 }
 
 TEST(StdinReader, AFailedFetchIsHandedUp) {
-  FakePlatform& fake = reset_fake_platform();
-  fake.input = "partial";
-  fake.read_error_at_end = ConsoleError::os(5);
+  ScriptedPlatform& scripted = reset_scripted_platform();
+  scripted.input = "partial";
+  scripted.input_failure = InputFailure{scripted.input.size(), 5};
   LineBuffer line;
   const auto read = standard_input().append_line(line);
   EXPECT_EQ(read.error, ConsoleError::os(5));

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-// Drives the whole program over the recording platform with arbitrary
+// Drives the whole program over the scripted platform with arbitrary
 // input bytes, cut into blocks and its output taken in pieces as the first
 // byte says, and holds the run to a reference: the same input read one
 // line per block, as a terminal gives it, with every write taken whole.

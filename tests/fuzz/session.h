@@ -4,7 +4,7 @@
 
 // One whole run of the program in-process, as the fuzz targets see it: how
 // its input reaches it and how its output streams end, and what it did.
-// The recording platform plays such a session with no system underneath;
+// The scripted platform plays such a session with no system underneath;
 // the POSIX target plays the same one through the real platform file and
 // compares the two records.
 
@@ -16,27 +16,13 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "support/scripted_faults.h"
 
 namespace quorvane::fuzzing {
 
-// How standard output ends, once `at` bytes of it have been taken: every
-// write from there on
-struct OutputEnd {
-  enum class Kind {
-    Fails,   // fails with `code`
-    Zero,    // accepts nothing
-    Closed,  // is dropped as if shown: the descriptor is gone
-  };
-  std::size_t at = 0;
-  Kind kind = Kind::Fails;
-  std::int32_t code = 0;
-};
-
-// A read that fails with `code` once `at` bytes of input have been read.
-struct InputFailure {
-  std::size_t at = 0;
-  std::int32_t code = 0;
-};
+// The faults a session can script, as the scripted platform takes them.
+using InputFailure = quorvane::testing::InputFailure;
+using OutputEnd = quorvane::testing::OutputEnd;
 
 struct SessionScript {
   std::string_view input;
@@ -53,7 +39,7 @@ struct SessionScript {
   // Standard error takes this many bytes, then no more.
   std::optional<std::size_t> error_cut_at;
   // The system's texts and categories of error codes, when they are to be
-  // those of a real platform file rather than the recording platform's own.
+  // those of a real platform file rather than the scripted platform's own.
   platform::SystemText (*system_text)(std::int32_t) = nullptr;
   ErrorCategory (*category)(std::int32_t) = nullptr;
 };
@@ -77,9 +63,9 @@ struct SessionRecord {
   }
 };
 
-// Plays `script` over the recording platform and records it in `record`.
+// Plays `script` over the scripted platform and records it in `record`.
 // The POSIX target loads this from a library of its own, in which the
-// program is built a second time over the recording platform; it is the
+// program is built a second time over the scripted platform; it is the
 // one name that library shows.
 [[gnu::visibility("default")]] void play_recorded_session(const SessionScript& script,
                                                           SessionRecord& record);

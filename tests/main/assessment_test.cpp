@@ -9,7 +9,7 @@
 #include "main/device_catalogue.h"
 #include "support/dialogue_text.h"
 #include "support/failure_report.h"
-#include "support/fake_platform.h"
+#include "support/scripted_platform.h"
 
 namespace quorvane::testing {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/dialogue_text.h"
-#include "support/fake_platform.h"
+#include "support/scripted_platform.h"
 
 namespace quorvane::testing {
 namespace {
@@ -77,7 +77,7 @@ TEST(MainLoop, InputArrivingInPiecesGivesTheSameSession) {
   const auto whole = run_program(input);
   for (const std::size_t block : {1U, 2U, 7U, 4096U}) {
     const auto pieces =
-        run_program(input, [block](FakePlatform& fake) { fake.read_block_limit = block; });
+        run_program(input, [block](ScriptedPlatform& scripted) { scripted.read_block = block; });
     EXPECT_EQ(pieces.output, whole.output) << "blocks of " << block;
   }
 }

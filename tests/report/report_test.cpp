@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/dialogue_text.h"
-#include "support/fake_platform.h"
+#include "support/scripted_platform.h"
 
 namespace quorvane::testing {
 namespace {
@@ -35,26 +35,27 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, Bands,
                                            BandCase{974.4F, FootprintBand::Above}));
 
 TEST(PrintReport, WritesFiguresThenTheBandsAdvice) {
-  FakePlatform& fake = reset_fake_platform();
+  ScriptedPlatform& scripted = reset_scripted_platform();
   print_report("Tester", 95.2F, 0);
-  EXPECT_EQ(fake.standard_output(),
+  EXPECT_EQ(scripted.standard_output(),
             figures("Tester", "95.2", "2284.7998", "833952") + below_advice("Tester"));
 
-  fake = reset_fake_platform();
+  scripted = reset_scripted_platform();
   print_report("Tester", 300.0F, 0);
-  EXPECT_EQ(fake.standard_output(),
+  EXPECT_EQ(scripted.standard_output(),
             figures("Tester", "300", "7200", "2628000") + around_advice("Tester", "0"));
 
-  fake = reset_fake_platform();
+  scripted = reset_scripted_platform();
   print_report("", 700.0F, 3);
-  EXPECT_EQ(fake.standard_output(), figures("", "700", "16800", "6132000") + above_advice("", "3"));
+  EXPECT_EQ(scripted.standard_output(),
+            figures("", "700", "16800", "6132000") + above_advice("", "3"));
 }
 
 TEST(PrintReport, AroundAdviceLongerThanTheBufferArrivesWholeAndInOrder) {
-  FakePlatform& fake = reset_fake_platform();
+  ScriptedPlatform& scripted = reset_scripted_platform();
   const std::string name(900, 'N');
   print_report(name, 306.6F, 5);
-  EXPECT_EQ(fake.standard_output(),
+  EXPECT_EQ(scripted.standard_output(),
             figures(name, "306.6", "7358.4004", "2685816") + around_advice(name, "5"));
 }
 
