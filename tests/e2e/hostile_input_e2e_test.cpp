@@ -123,12 +123,21 @@ struct HungUp {
   bool ended_by_signal = false;
   int signal_or_status = 0;
   std::string shown;
+  std::string trouble;  // a wait that ran out, said in words
 };
+
+// How long each wait may take on a busy machine: the program's start and
+// its greeting, then its end after the hang-up. Each ends as soon as what
+// it waits for happens.
+constexpr auto kHangUpWaitBound = std::chrono::seconds(60);
 
 HungUp hang_up_after_the_greeting(bool hangup_ignored) {
   HungUp result;
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return result;
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+    result.trouble = "no pseudo-terminal";
+    return result;
+  }
   const std::string terminal = ::ptsname(master);
   const pid_t child = ::fork();
   if (child == 0) {
@@ -143,26 +152,33 @@ HungUp hang_up_after_the_greeting(bool hangup_ignored) {
     ::execl(QUORVANE_BINARY, QUORVANE_BINARY, static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto greeting_deadline = std::chrono::steady_clock::now() + kHangUpWaitBound;
   char chunk[4096];
   while (result.shown.find("Please tell me your name:") == std::string::npos) {
     // Each read waits only until the deadline.
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+        greeting_deadline - std::chrono::steady_clock::now());
     pollfd watched{master, POLLIN, 0};
-    if (left.count() <= 0 || ::poll(&watched, 1, static_cast<int>(left.count())) <= 0) break;
+    if (left.count() <= 0 || ::poll(&watched, 1, static_cast<int>(left.count())) <= 0) {
+      result.trouble = "the name question did not come within 60 s; the terminal showed \"" +
+                       result.shown + "\"";
+      break;
+    }
     const ssize_t count = ::read(master, chunk, sizeof chunk);
     if (count <= 0) break;
     result.shown.append(chunk, static_cast<std::size_t>(count));
   }
   ::close(master);
   int status = 0;
-  for (int tries = 0; tries < 500 && ::waitpid(child, &status, WNOHANG) != child; ++tries) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (tries == 499) {
+  const auto end_deadline = std::chrono::steady_clock::now() + kHangUpWaitBound;
+  while (::waitpid(child, &status, WNOHANG) != child) {
+    if (std::chrono::steady_clock::now() >= end_deadline) {
+      result.trouble += "the program had not ended 60 s after the hang-up; killed";
       ::kill(child, SIGKILL);
       ::waitpid(child, &status, 0);
+      break;
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   result.ended_by_signal = WIFSIGNALED(status);
   result.signal_or_status = WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status);
@@ -174,12 +190,14 @@ TEST(HostileInput, ATerminalThatHangsUpEndsTheProgram) {
   if (target().emulated) GTEST_SKIP() << "under qemu-user the forked child never reaches exec";
   // The kernel's SIGHUP, which the program leaves at its default.
   const HungUp hung_up = hang_up_after_the_greeting(false);
+  EXPECT_EQ(hung_up.trouble, "");
   EXPECT_NE(hung_up.shown.find("Please tell me your name:"), std::string::npos);
   EXPECT_TRUE(hung_up.ended_by_signal);
   EXPECT_EQ(hung_up.signal_or_status, SIGHUP);
   // With SIGHUP ignored, the read of the name fails instead; the report has
   // nowhere to go (the terminal is gone), and the status says so.
   const HungUp ignored = hang_up_after_the_greeting(true);
+  EXPECT_EQ(ignored.trouble, "");
   EXPECT_FALSE(ignored.ended_by_signal) << "signal " << ignored.signal_or_status;
   EXPECT_EQ(ignored.signal_or_status, 101);
 }

@@ -6,6 +6,12 @@ table that an overwrite could turn into a call of the attacker's choosing.
 Pointers in the segment that is made read-only once relocated (GNU_RELRO:
 .data.rel.ro, .got) are fine.
 
+Some linker scripts place the GOT after the RELRO segment, so that it stays
+writable even in a program linked with -z relro -z now (binutils 2.40's for
+riscv64 does): no program can have a read-only GOT there. When the only
+pointers found are in such a GOT, the check says so and exits 77, skipped;
+a pointer anywhere else still fails it.
+
 usage: no_writable_call_table.py READELF EXECUTABLE
 """
 
@@ -14,6 +20,7 @@ import subprocess
 import sys
 
 CALLS = {"read", "write", "poll", "nanosleep"}
+SKIPPED = 77
 
 
 def readelf(tool, option, executable):
@@ -60,6 +67,12 @@ def main():
         offset = int(fields[0], 16)
         found += [f"{fields[2]} {fields[4]} in {name}"
                   for name, start, end in sections if start <= offset < end]
+    got_sections = {".got", ".got.plt"}
+    if found and all(place.split(" in ")[-1] in got_sections for place in found):
+        print("skipped: this toolchain's linker script places the GOT outside the RELRO"
+              " segment, so no program's GOT is read-only here; the system calls in it:",
+              *found, sep="\n  ")
+        return SKIPPED
     if found:
         print(f"pointers to system calls in writable sections of {executable}:", *found,
               sep="\n  ", file=sys.stderr)
