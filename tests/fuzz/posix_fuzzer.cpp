@@ -5,7 +5,7 @@
 // bytes are the script of the calls' outcomes (one byte a call, in the
 // order they are made), and the rest is what is typed.
 //
-// The oracle is a second run of the same program over the recording
+// The oracle is a second run of the same program over the scripted
 // platform, built into a library of its own: the typed bytes read one line
 // per block, nothing failing but where the POSIX run met a final fault,
 // and there the same end (the input ended or failed after the bytes that
@@ -22,10 +22,10 @@
 #include <span>
 #include <string_view>
 
-#include "fuzz/run_session.h"
 #include "fuzz/scripted_calls.h"
 #include "fuzz/session.h"
 #include "platform/platform.h"
+#include "support/program_run.h"
 #include "support/scripted_posix.h"
 
 namespace {
@@ -60,9 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // What an earlier run left in the process's reader and writer goes to a
   // system that takes everything and gives nothing.
   quorvane::testing::start_scripted_posix("");
-  forget_earlier_run();
+  quorvane::testing::reset_process_streams();
   const quorvane::testing::PosixSystem& played = script_calls(script, typed);
-  const int status = run_whole_program();
+  const int status = quorvane::testing::run_entry().value_or(kFailedFast);
 
   SessionScript reference = reference_of(played, typed);
   reference.system_text = &quorvane::platform::system_error_text;

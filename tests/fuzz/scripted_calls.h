@@ -7,7 +7,7 @@
 // the next byte of a script for its outcome (a count, EINTR, EAGAIN, or a
 // final error), and once the script is used up every call goes through
 // cleanly. Where each stream met its end is then the reference session's,
-// in the recording platform's terms.
+// in the terms of the scripted platform that plays the reference.
 
 #include <cstdint>
 #include <span>
@@ -22,7 +22,7 @@ namespace quorvane::fuzzing {
 // `script` outcomes.
 testing::PosixSystem& script_calls(std::span<const std::uint8_t> script, std::string_view typed);
 
-// The session the recording platform plays for the same run: the input as
+// The session the scripted platform plays for the same run: the input as
 // far as it was delivered, and where each stream met its end.
 SessionScript reference_of(const testing::PosixSystem& played, std::string_view typed);
 
