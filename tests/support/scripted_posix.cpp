@@ -18,23 +18,13 @@ namespace {
 
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 
-// The stream's lasting failure, for each descriptor the program uses.
-struct Lasting {
-  std::optional<int> input;
-  std::optional<int> output;
-  std::optional<int> error;
-};
-
-Lasting& lasting() {
-  static Lasting current;
-  return current;
-}
-
-std::optional<int>& lasting_of(int descriptor) {
+// Where the descriptor's stream broke, if it has: its lasting failure.
+std::optional<StreamEnd>& end_of(int descriptor) {
+  PosixSystem& system = scripted_posix();
   switch (descriptor) {
-    case STDIN_FILENO: return lasting().input;
-    case STDOUT_FILENO: return lasting().output;
-    default: return lasting().error;
+    case STDIN_FILENO: return system.input_end;
+    case STDOUT_FILENO: return system.output_end;
+    default: return system.error_end;
   }
 }
 
@@ -51,17 +41,15 @@ PosixStep next_step(PosixCall call, int descriptor, std::int64_t asked, short ev
   return system.plan ? system.plan(made) : PosixStep{};
 }
 
-// A lasting failure begins: where the stream broke is recorded once.
+// A lasting failure begins, once: the stream breaks where it has got to.
 void breaks(int descriptor, int error) {
   PosixSystem& system = scripted_posix();
-  std::optional<int>& failure = lasting_of(descriptor);
-  if (failure) return;
-  failure = error;
-  switch (descriptor) {
-    case STDIN_FILENO: system.input_end = StreamEnd{system.delivered, error}; break;
-    case STDOUT_FILENO: system.output_end = StreamEnd{system.output.size(), error}; break;
-    default: system.error_end = StreamEnd{system.error_output.size(), error}; break;
-  }
+  std::optional<StreamEnd>& end = end_of(descriptor);
+  if (end) return;
+  const std::size_t at = descriptor == STDIN_FILENO    ? system.delivered
+                         : descriptor == STDOUT_FILENO ? system.output.size()
+                                                       : system.error_output.size();
+  end = StreamEnd{at, error};
 }
 
 ssize_t read_input(std::size_t count, void* bytes, std::optional<std::size_t> at_most,
@@ -86,8 +74,9 @@ ssize_t read_input(std::size_t count, void* bytes, std::optional<std::size_t> at
 
 ssize_t scripted_read(int descriptor, void* bytes, std::size_t count) {
   PosixSystem& system = scripted_posix();
-  const std::optional<int> failed = lasting().input;
-  if (descriptor != STDIN_FILENO || (failed && *failed != 0 && *failed != EBADF)) {
+  const bool failed = system.input_end.has_value();
+  if (descriptor != STDIN_FILENO ||
+      (failed && system.input_end->error != 0 && system.input_end->error != EBADF)) {
     ++system.misplaced_reads;
   }
   const PosixStep step = next_step(PosixCall::Read, descriptor, static_cast<std::int64_t>(count));
@@ -103,7 +92,7 @@ ssize_t scripted_read(int descriptor, void* bytes, std::size_t count) {
       case PosixStep::Kind::Interrupted: return fail(EINTR);
     }
   }
-  const int error = *lasting().input;
+  const int error = system.input_end->error;
   if (error == 0) return read_input(count, bytes, 0, false);
   return fail(error);
 }
@@ -111,8 +100,8 @@ ssize_t scripted_read(int descriptor, void* bytes, std::size_t count) {
 ssize_t scripted_write(int descriptor, const void* bytes, std::size_t count) {
   PosixSystem& system = scripted_posix();
   const std::string_view offered(static_cast<const char*>(bytes), count);
-  std::optional<int>& failure = lasting_of(descriptor);
-  if (descriptor == STDOUT_FILENO && failure && *failure != EBADF) {
+  const std::optional<StreamEnd>& failure = end_of(descriptor);
+  if (descriptor == STDOUT_FILENO && failure && failure->error != EBADF) {
     system.offered_after_failure.emplace_back(offered);
   }
   if (descriptor != STDOUT_FILENO && failure) ++system.error_writes_after_stop;
@@ -129,7 +118,7 @@ ssize_t scripted_write(int descriptor, const void* bytes, std::size_t count) {
       default: break;
     }
   }
-  if (failure) return *failure == 0 ? 0 : fail(*failure);
+  if (failure) return failure->error == 0 ? 0 : fail(failure->error);
   std::string& stream = descriptor == STDOUT_FILENO ? system.output : system.error_output;
   system.writes.push_back({descriptor, stream.size(), moved});
   stream.append(offered.substr(0, moved));
@@ -227,7 +216,6 @@ PosixSystem& start_scripted_posix(std::string_view input, bool line_by_line,
   system.misplaced_reads = 0;
   system.pause_restarted_wrongly = false;
   system.pause_left = 0;
-  lasting() = Lasting{};
   platform::posix_calls() = {scripted_read, scripted_write, scripted_poll, scripted_nanosleep};
   platform::process_calls() = {[](int status) { throw ProcessExit{status}; },
                                [] { throw ProcessFailFast{}; }};

@@ -12,20 +12,9 @@
 namespace quorvane::testing {
 namespace {
 
-// Each handle's lasting failure.
-struct Lasting {
-  std::optional<DWORD> input;
-  std::optional<DWORD> output;
-  std::optional<DWORD> error;
-};
-
-Lasting& lasting() {
-  static Lasting current;
-  return current;
-}
-
-std::optional<DWORD>& lasting_of_output(HANDLE handle) {
-  return handle == kScriptedError ? lasting().error : lasting().output;
+std::optional<DWORD>& output_failure_of(HANDLE handle) {
+  WindowsSystem& system = scripted_windows();
+  return handle == kScriptedError ? system.error_failure : system.output_failure;
 }
 
 WindowsStep next_step(WindowsCall call, HANDLE handle, DWORD asked, DWORD wake_up_mask = 0) {
@@ -88,7 +77,7 @@ BOOL WINAPI scripted_read_console(HANDLE handle, LPVOID buffer, DWORD room, LPDW
   const auto* control = static_cast<const CONSOLE_READCONSOLE_CONTROL*>(control_in);
   const WindowsStep step = next_step(WindowsCall::ReadConsole, handle, room,
                                      control != nullptr ? control->dwCtrlWakeupMask : 0);
-  std::optional<DWORD>& failure = lasting().input;
+  std::optional<DWORD>& failure = system.input_failure;
   if (!failure) {
     switch (step.kind) {
       case WindowsStep::Kind::FailsOnce: return fail(step.error);
@@ -113,7 +102,7 @@ BOOL WINAPI scripted_read_file(HANDLE handle, LPVOID buffer, DWORD size, LPDWORD
   WindowsSystem& system = scripted_windows();
   const WindowsStep step = next_step(WindowsCall::ReadFile, handle, size);
   std::size_t count = std::min<std::size_t>(system.pipe_input.size() - system.delivered, size);
-  std::optional<DWORD>& failure = lasting().input;
+  std::optional<DWORD>& failure = system.input_failure;
   if (!failure) {
     switch (step.kind) {
       case WindowsStep::Kind::FailsOnce: return fail(step.error);
@@ -138,7 +127,7 @@ BOOL WINAPI scripted_read_file(HANDLE handle, LPVOID buffer, DWORD size, LPDWORD
 std::optional<DWORD> write_step(HANDLE handle, WindowsCall call, std::string_view offered,
                                 DWORD& count) {
   WindowsSystem& system = scripted_windows();
-  std::optional<DWORD>& failure = lasting_of_output(handle);
+  std::optional<DWORD>& failure = output_failure_of(handle);
   if (failure) {
     if (handle == kScriptedError) {
       ++system.error_writes_after_stop;
@@ -262,7 +251,6 @@ WindowsSystem& start_scripted_windows(bool console, std::wstring console_input,
   system.console_input = std::move(console_input);
   system.pipe_input = std::move(pipe_input);
   system.plan = std::move(plan);
-  lasting() = Lasting{};
   platform::WindowsCalls& calls = platform::windows_calls();
   calls.get_std_handle = &scripted_std_handle;
   calls.get_console_mode = &scripted_console_mode;

@@ -92,6 +92,11 @@ struct WindowsSystem {
   std::string output_bytes;               // what its pipe took
   std::vector<std::string> error_pieces;  // what each write to standard error took
   DWORD slept = 0;                        // milliseconds
+  // Each handle's lasting failure, once it has one (for standard input,
+  // 0 is the end of input).
+  std::optional<DWORD> input_failure;
+  std::optional<DWORD> output_failure;
+  std::optional<DWORD> error_failure;
   // A step that did not fit the transfer it was given to: a split with no
   // pair to split, a short transfer with nothing to shorten.
   bool step_unfitted = false;
