@@ -235,8 +235,8 @@ export function shown(tab) {
   return tab.evaluate(() => document.getElementById('transcript').textContent);
 }
 
-// The page as a person sees it, as `name`.png in QUORVANE_SCREENSHOTS (the
-// README shows two).
+// The page as a person sees it, as `name`.png in QUORVANE_SCREENSHOTS
+// (docs/building.md shows two).
 export async function saveScreenshot(tab, name) {
   if (process.env.QUORVANE_SCREENSHOTS) {
     await tab.screenshot(path.join(process.env.QUORVANE_SCREENSHOTS, `${name}.png`));
