@@ -2,6 +2,8 @@
 
 #include "e2e/run_binary.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -259,6 +261,41 @@ const Target& target() {
   }();
   return chosen;
 }
+
+namespace {
+
+// The Windows suite needs a machine that can start Wine's loader: some
+// kernels cannot run 32-bit x86 programs at all, and wine32's loader is
+// one. There every test of the suite is skipped (ctest's skip, exit 77),
+// saying why in the probe's own words, before any of it runs.
+class WineStarts : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (!target().windows) return;
+    const std::string probe = target().launcher + " --version";
+    std::string answer;
+    int status = -1;
+    if (FILE* pipe = ::popen((probe + " 2>&1").c_str(), "r")) {
+      char chunk[512];
+      for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) {
+        answer.append(chunk, n);
+      }
+      status = ::pclose(pipe);
+    }
+    if (status == 0) return;
+    while (!answer.empty() && answer.back() == '\n') answer.pop_back();
+    std::printf("skipped: requires a machine that starts Wine's loader; '%s' said: %s\n",
+                probe.c_str(), answer.c_str());
+    std::fflush(stdout);
+    std::_Exit(kSkipped);
+  }
+  static constexpr int kSkipped = 77;
+};
+
+[[maybe_unused]] const auto* const kWineStarts =
+    ::testing::AddGlobalTestEnvironment(new WineStarts);
+
+}  // namespace
 
 std::string windows_system_text(int code) {
   const std::string helper =
