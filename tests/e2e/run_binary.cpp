@@ -233,10 +233,6 @@ bool is_waiting(pid_t pid) {
 const Target& target() {
   static const Target chosen = [] {
     const char* windows_dir = std::getenv("QUORVANE_E2E_WINDOWS_DIR");
-#if !defined(QUORVANE_WINE)
-    windows_dir = nullptr;  // built without the Windows suite
-#define QUORVANE_WINE ""
-#endif
     if (windows_dir == nullptr) {
 #if defined(QUORVANE_EMULATOR)
       // The emulator's command line, its words separated by commas.
@@ -253,11 +249,9 @@ const Target& target() {
       return Target{QUORVANE_BINARY, {QUORVANE_BINARY}};
 #endif
     }
-    // Every Wine started from here shares one quiet prefix beside the build.
-    const std::string dir = windows_dir;
-    ::setenv("WINEPREFIX", (dir + "/../wineprefix").c_str(), 1);
-    ::setenv("WINEDEBUG", "-all", 1);
-    return Target{QUORVANE_WINE, {QUORVANE_WINE, dir + "/quorvane.exe"}, true, false};
+    // The build's script that starts Wine as the suite does.
+    const std::string wine = std::string(windows_dir) + "/wine";
+    return Target{wine, {wine, std::string(windows_dir) + "/quorvane.exe"}, true, false};
   }();
   return chosen;
 }
@@ -266,26 +260,24 @@ namespace {
 
 // The Windows suite needs a machine that can start Wine's loader: some
 // kernels cannot run 32-bit x86 programs at all, and wine32's loader is
-// one. There every test of the suite is skipped (ctest's skip, exit 77),
-// saying why in the probe's own words, before any of it runs.
+// one. There the build's script says so and exits 77, and every test of
+// the suite is skipped (ctest's skip) with its words, before any of it
+// runs.
 class WineStarts : public ::testing::Environment {
  public:
   void SetUp() override {
     if (!target().windows) return;
-    const std::string probe = target().launcher + " --version";
     std::string answer;
     int status = -1;
-    if (FILE* pipe = ::popen((probe + " 2>&1").c_str(), "r")) {
+    if (FILE* pipe = ::popen((target().launcher + " --version 2>&1").c_str(), "r")) {
       char chunk[512];
       for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) {
         answer.append(chunk, n);
       }
       status = ::pclose(pipe);
     }
-    if (status == 0) return;
-    while (!answer.empty() && answer.back() == '\n') answer.pop_back();
-    std::printf("skipped: requires a machine that starts Wine's loader; '%s' said: %s\n",
-                probe.c_str(), answer.c_str());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != kSkipped) return;
+    std::fputs(answer.c_str(), stdout);
     std::fflush(stdout);
     std::_Exit(kSkipped);
   }
