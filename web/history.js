@@ -46,9 +46,7 @@ class ResultHistory {
     element('results-json').addEventListener('click', () => this.exportAs('json'));
     element('results-delete-all').addEventListener('click', () => this.ask(
         `Delete ${ResultHistory.all(this.stored.results.length)} kept on this device?`,
-        () => this.change((stored) => {
-          stored.results = [];
-        }), true));
+        () => this.deleteAll(), true));
     ui.importing.addEventListener('click', () => ui.file.click());
     ui.file.addEventListener('change', () => {
       const [file] = ui.file.files;
@@ -175,9 +173,7 @@ class ResultHistory {
     } else if (this.stored.results.length > 0) {
       this.ask(`Results are no longer kept. Delete ` +
           `${ResultHistory.all(this.stored.results.length)} kept on this device too?`,
-      () => this.change((stored) => {
-        stored.results = [];
-      }), false);
+      () => this.deleteAll(), false);
     } else {
       this.say('Results are no longer kept.');
     }
@@ -216,7 +212,17 @@ class ResultHistory {
     ui.keep.focus();
   }
 
+  // Deleted, a result of this visit is not kept again when keeping is
+  // turned on again.
+  deleteAll() {
+    this.visit = [];
+    return this.change((stored) => {
+      stored.results = [];
+    });
+  }
+
   deleteOne(at) {
+    this.visit = this.visit.filter((result) => result.at !== at);
     if (this.change((stored) => {
       stored.results = stored.results.filter((result) => result.at !== at);
     })) {
