@@ -11,8 +11,8 @@ import {test} from 'node:test';
 
 import {catchDownloads} from './keeping_harness.mjs';
 import {browserForTheseTests, kEngine, openPage, startBrowser} from './page_harness.mjs';
-import {exported, hoursOf, importFile, kDevices, kSecond, openSection, printedFigures, seen,
-  stored, twoKept, waitForRows, waitForStatus} from './history_harness.mjs';
+import {exported, hoursOf, importFile, kDevices, kFirst, kSecond, openSection, printedFigures,
+  seen, stored, twoKept, waitForRows, waitForStatus} from './history_harness.mjs';
 
 const browser = browserForTheseTests();
 const kLargestImport = 1024 * 1024;
