@@ -8,10 +8,12 @@
 'use strict';
 
 class FootprintScale {
-  // The hourly line, up to the daily line after it (a name holds no line
-  // break, so this cannot match inside one); searched from where the last
-  // report ended, without copying what comes after.
-  static kHourlyLine = /hourly carbon emissions is ([0-9.]+) gCO2e\.\nYour daily carbon emissions is /g;
+  // The three figures' lines, from just after the name (a name holds no
+  // line break, so this cannot match inside one); searched from where the
+  // last report ended, without copying what comes after.
+  static kHourlyLine = new RegExp(', your hourly carbon emissions is ([0-9.]+) gCO2e\\.\\n' +
+      'Your daily carbon emissions is ([0-9.]+) gCO2e\\.\\n' +
+      'Your yearly carbon emissions is ([0-9.]+) gCO2e\\.\\n', 'g');
   // How each advice ends: once it has, the report is whole.
   static kAdviceEndings = [
     {band: 'below', ending: 'switch to greener energy sources.\n\n            \n'},
@@ -35,7 +37,8 @@ class FootprintScale {
   }
 
   // Given all of standard output so far, the reports completed since the
-  // last call, in order: {figure (the printed text), band}.
+  // last call, in order: {figure, daily, yearly, name (the printed texts),
+  // band}.
   completed(stdout) {
     const reports = [];
     const hourlyLine = FootprintScale.kHourlyLine;
@@ -53,24 +56,28 @@ class FootprintScale {
       if (ends.length === 0) {
         return reports;
       }
-      reports.push({figure: hourly[1], band: ends[0].band});
+      const name = stdout.slice(stdout.lastIndexOf('\n', hourly.index) + 1, hourly.index);
+      reports.push({figure: hourly[1], daily: hourly[2], yearly: hourly[3], name,
+        band: ends[0].band});
       this.seen = ends[0].end + ends[0].ending.length;
     }
   }
 
+  // An SVG element with its attributes and text.
+  static make(name, attributes, text) {
+    const element = document.createElementNS('http://www.w3.org/2000/svg', name);
+    for (const [key, value] of Object.entries(attributes)) {
+      element.setAttribute(key, String(value));
+    }
+    if (text !== undefined) {
+      element.textContent = text;
+    }
+    return element;
+  }
+
   // A figure for one report: the scale as a picture, and the same in words.
   static draw({figure, band}, id) {
-    const svgNs = 'http://www.w3.org/2000/svg';
-    const make = (name, attributes, text) => {
-      const element = document.createElementNS(svgNs, name);
-      for (const [key, value] of Object.entries(attributes)) {
-        element.setAttribute(key, String(value));
-      }
-      if (text !== undefined) {
-        element.textContent = text;
-      }
-      return element;
-    };
+    const make = FootprintScale.make;
     const width = 260;
     const x = (value) => (Math.min(value, FootprintScale.kScaleEnd) / FootprintScale.kScaleEnd) * width;
 

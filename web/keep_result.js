@@ -24,9 +24,22 @@ class KeptResult {
   }
 
   // Named after the day it is saved on, never after the person.
-  static fileName(date) {
+  static fileName(date, extension = 'txt', what = '') {
     const two = (number) => String(number).padStart(2, '0');
-    return `quorvane-${date.getFullYear()}-${two(date.getMonth() + 1)}-${two(date.getDate())}.txt`;
+    return `quorvane${what}-${date.getFullYear()}-${two(date.getMonth() + 1)}-` +
+        `${two(date.getDate())}.${extension}`;
+  }
+
+  // A file made in the page, downloaded as `name`.
+  static download(text, type, name) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([text], {type}));
+    link.download = name;
+    link.hidden = true;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), KeptResult.kLinkLifetime);
   }
 
   // `controls` holds the panel and its three buttons; `written()` gives
@@ -45,15 +58,8 @@ class KeptResult {
   }
 
   save() {
-    const blob = new Blob([KeptResult.text(this.written())], {type: 'text/plain;charset=utf-8'});
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(blob);
-    link.download = KeptResult.fileName(new Date());
-    link.hidden = true;
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(link.href), KeptResult.kLinkLifetime);
+    KeptResult.download(KeptResult.text(this.written()), 'text/plain;charset=utf-8',
+        KeptResult.fileName(new Date()));
   }
 
   share() {

@@ -106,12 +106,16 @@ function cannotRun(error) {
 }
 
 // One run of the program, from its first banner to its exit status.
-function startProgram(program, kept) {
+function startProgram(program, kept, history) {
   const state = {stdout: '', stderr: '', exitStatus: null};
   window.quorvane = state;
   const decoders = {[kStandardOutput]: new TextDecoder(), [kStandardError]: new TextDecoder()};
   const scale = new FootprintScale();
   const input = [];  // handed-over lines as UTF-8; an empty one is the end of input
+  const texts = [];  // the same lines as text
+  // The lines the program has read since its last report, each with the
+  // question it answered (the last line written before it was read).
+  const answers = [];
   let reader = null;  // the program's read waiting for input: {capacity, resolve}
   let ended = false;
   let figures = 0;
@@ -128,6 +132,9 @@ function startProgram(program, kept) {
       resolve(next.subarray(0, capacity));
     } else {
       input.shift();
+      const {stdout} = state;
+      answers.push({question: stdout.slice(stdout.lastIndexOf('\n', stdout.length - 2) + 1, -1),
+        text: texts.shift()});
       resolve(next);
     }
   }
@@ -144,6 +151,8 @@ function startProgram(program, kept) {
     for (const report of scale.completed(state.stdout)) {
       page.transcript.insert(FootprintScale.draw(report, `figure-${++figures}`));
       kept.show(true);
+      history.reported(report, ResultHistory.hoursFrom(answers));
+      answers.length = 0;
     }
   }
 
@@ -214,10 +223,12 @@ function startProgram(program, kept) {
   return {
     handOver(text) {
       input.push(new TextEncoder().encode(text));
+      texts.push(text);
       serveRead();
     },
     endOfInput() {
       input.push(new Uint8Array(0));
+      texts.push('');
       serveRead();
     },
     interrupt: () => end(kInterruptedStatus, 'was interrupted'),
@@ -247,8 +258,9 @@ async function main() {
   }
   forbidNetwork();
   const kept = new KeptResult(page.keep, () => window.quorvane);
+  const history = new ResultHistory(program);
 
-  let run = startProgram(program, kept);
+  let run = startProgram(program, kept, history);
   // One answer line for the page; what it hands over goes to the run of
   // the moment.
   const line = new AnswerLine(page.field, {
@@ -258,7 +270,7 @@ async function main() {
     interrupt: () => run.interrupt(),
   });
   const startAgain = () => {
-    run = startProgram(program, kept);
+    run = startProgram(program, kept, history);
     page.field.focus();
   };
   const backToTheField = () => page.field.focus({preventScroll: true});

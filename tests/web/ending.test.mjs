@@ -158,7 +158,7 @@ test(`${kEngine}: the buttons are reached with Tab and pressed with Enter`,
     async () => {
       const atName = await transcript('end_at_name');
       const {tab, finish} = await openPage(browser.browser);
-      const names = await tab.evaluate(() => [...document.querySelectorAll('button')]
+      const names = await tab.evaluate(() => [...document.querySelectorAll('#answer button')]
           .map((button) => button.textContent));
       assert.deepEqual(names, ['Send', 'End of input', 'Stop', 'Start again', 'Save', 'Print',
         'Share']);

@@ -26,7 +26,7 @@ import {programOpening} from './program_opening.mjs';
 
 // The page's scripts, in the order they build on each other.
 const kScripts = ['transcript.js', 'footprint_scale.js', 'answer_line.js', 'keep_result.js',
-  'page.js'];
+  'history.js', 'page.js'];
 const kIconSizes = [192, 512];
 // What the service worker keeps for the page to work offline: the four files
 // a visit loads ('' is the page itself, as its folder's address).

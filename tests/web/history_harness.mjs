@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: MIT
+
+// What the tests of the page's results (history*.test.mjs) share: two
+// reports and their hours, what the section shows and keeps, and the ways
+// a person keeps, exports and imports results. Every wait is bounded
+// (bounds.mjs) and says what it saw.
+
+import assert from 'node:assert/strict';
+import {readFile} from 'node:fs/promises';
+
+import {waitFor} from './bounds.mjs';
+import {waitForStdout} from './page_harness.mjs';
+
+const constants = JSON.parse(await readFile(process.env.QUORVANE_PROGRAM_CONSTANTS, 'utf8'));
+export const kDevices = constants.devices.map(({name}) => name);
+export const kStorageKey = 'quorvane-results';
+
+// Two reports, in two bands, and the hours each was given, in the order of
+// the devices.
+export const kFirst = {input: 'Mo\ny\n3\nn\nn\ny\n2\n', hours: [3, 0, 0, 2], band: 'below'};
+export const kSecond = {input: 'y\nAl\ny\n10\ny\n5\nn\nn\n', hours: [10, 5, 0, 0], band: 'around'};
+export const hoursOf = ({hours}) =>
+  Object.fromEntries(kDevices.map((device, i) => [device, hours[i]]));
+
+// What the section shows: its table's rows, as text, newest first, and the
+// chart's points.
+export function section() {
+  const rows = [...document.querySelectorAll('#results-table tbody tr')].map((row) =>
+    [...row.cells].map((cell) => cell.textContent));
+  const status = document.getElementById('results-status').textContent;
+  const points = [...document.querySelectorAll('#results-chart circle')].map((point) =>
+    Number(point.getAttribute('cy')));
+  return {rows, status, points, keep: document.getElementById('keep-results').checked,
+    keepDisabled: document.getElementById('keep-results').disabled};
+}
+
+export const seen = (tab) => tab.evaluate(section);
+export const stored = (tab) => tab.evaluate((key) => localStorage.getItem(key), kStorageKey);
+
+export async function waitForRows(tab, count) {
+  let last = null;
+  await waitFor(`${count} results in the table`, async () => {
+    last = await seen(tab);
+    return last.rows.length === count;
+  }, {seen: () => last});
+  return last;
+}
+
+export async function waitForStatus(tab, pattern) {
+  let last = null;
+  await waitFor(`the section to say ${pattern}`, async () => {
+    last = await seen(tab);
+    return pattern.test(last.status);
+  }, {seen: () => last});
+  return last;
+}
+
+export async function openSection(tab) {
+  if (!(await tab.evaluate(() => document.getElementById('results').open))) {
+    await tab.click('#results summary');
+  }
+}
+
+// Figures the program printed, in order: [hourly, daily, yearly].
+export const printedFigures = (tab) => tab.evaluate(() => [...window.quorvane.stdout.matchAll(
+    /hourly carbon emissions is (\S+) gCO2e\.\nYour daily carbon emissions is (\S+) gCO2e\.\nYour yearly carbon emissions is (\S+) gCO2e\./g,
+)].map((match) => match.slice(1)));
+
+// Runs both sessions, the second after the first has reported, typed into
+// the field (the section's controls may have the keyboard).
+export async function twoReports(tab) {
+  await tab.evaluate(() => document.getElementById('reply').focus());
+  await tab.press(kFirst.input);
+  await waitForStdout(tab, 'again? (Y/N)\n');
+  await tab.press(kSecond.input);
+  await waitFor('two reports', () => tab.evaluate(() =>
+    document.querySelectorAll('#transcript figure').length === 2));
+}
+
+// A page with keeping turned on and two results kept.
+export async function twoKept(tab, {names = false} = {}) {
+  await openSection(tab);
+  await tab.click('#keep-results');
+  if (names) {
+    await tab.click('#keep-names');
+  }
+  await twoReports(tab);
+  return waitForRows(tab, 2);
+}
+
+// Imports the file as a person picking it would: the page's file field
+// given it, and told of the change.
+export function importFile(tab, name, text) {
+  return tab.evaluate((fileName, content) => {
+    const field = document.getElementById('results-file');
+    const files = new DataTransfer();
+    files.items.add(new File([content], fileName, {type: 'application/json'}));
+    field.files = files.files;
+    field.dispatchEvent(new Event('change'));
+  }, name, text);
+}
+
+export async function exported(tab, downloads, format) {
+  await tab.click(`#results-${format}`);
+  const file = await downloads.next();
+  assert.match(file.name, new RegExp(`^quorvane-results-\\d{4}-\\d\\d-\\d\\d\\.${format}$`));
+  return file.bytes.toString('utf8');
+}
