@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 # The Windows programs among the packages: quorvane.exe for 64-bit and for
-# 32-bit Windows, each built with its own preset (windows, windows-i686) and
-# packed by cpack, and each quorvane-<version>-Windows-<processor>.zip put
-# beside the .deb and the .tar.gz.
+# 32-bit Windows, each built with its own preset (windows, windows-i686) in
+# a folder of this build and packed by cpack, and each
+# quorvane-<version>-Windows-<processor>.zip put beside the .deb and the
+# .tar.gz.
 
 include(ExternalProject)
 foreach(quorvane_windows_processor IN ITEMS x86_64 i686)
@@ -11,13 +12,14 @@ foreach(quorvane_windows_processor IN ITEMS x86_64 i686)
   else()
     set(quorvane_windows_preset windows-${quorvane_windows_processor})
   endif()
-  set(quorvane_windows_dir ${PROJECT_SOURCE_DIR}/build/${quorvane_windows_preset})
+  set(quorvane_windows_dir ${CMAKE_BINARY_DIR}/${quorvane_windows_preset})
   set(quorvane_windows_zip
     quorvane-${PROJECT_VERSION}-Windows-${quorvane_windows_processor}.zip)
   ExternalProject_Add(quorvane_windows_${quorvane_windows_processor}_zip
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${quorvane_windows_dir}
-    CONFIGURE_COMMAND ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} --preset ${quorvane_windows_preset}
+    CONFIGURE_COMMAND ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${quorvane_windows_dir}
+      --preset ${quorvane_windows_preset}
     BUILD_COMMAND ${CMAKE_COMMAND} --build ${quorvane_windows_dir}
     COMMAND ${CMAKE_CPACK_COMMAND} -G ZIP
     COMMAND ${CMAKE_COMMAND} -E copy ${quorvane_windows_dir}/${quorvane_windows_zip}

@@ -42,7 +42,7 @@ async function constantsFrom(scratch, includeFirst) {
   await run(compiler, ['-std=c++20', '-ffp-contract=off', `-I${includeFirst}`,
     `-I${path.join(sourceDir, 'src')}`, path.join(webDir, 'program_constants.cpp'), coreLibrary,
     '-sENVIRONMENT=node', '-sSINGLE_FILE=1', '-o', output],
-  {timeout: kBuildLimit, env: {...process.env, NODE_PATH: '/usr/share/nodejs'}});
+  {timeout: kBuildLimit});
   const {stdout} = await run(process.execPath, [output], {timeout: 30000});
   return stdout;
 }

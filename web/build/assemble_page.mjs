@@ -6,23 +6,34 @@
 //   index.html            the page, with the program's opening in its
 //                         transcript and the account of how the figures are
 //                         worked out filled in from the constants
-//   page.css              the style sheet, without its comments
+//   page.css              the style sheet, minified by clean-css
 //   page.js               emscripten's glue and the page's scripts as one
-//                         file, without their comments, the constants first
+//                         file, the constants first, minified by terser
 //   quorvane.wasm         the program
-//   sw.js                 the service worker, told this build's files
-//   manifest.webmanifest  and icon-192.png, icon-512.png: for a home screen
+//   sw.js                 the service worker, told this build's files,
+//                         minified by terser
+//   manifest.webmanifest  and icon-192.png, icon-512.png (icon.svg rendered
+//                         by rsvg-convert): for a home screen
 //
-// The same inputs always give the same bytes.
+// terser and clean-css are Debian's (node-terser, node-clean-css), found
+// through NODE_PATH; rsvg-convert (librsvg2-bin) is QUORVANE_RSVG_CONVERT
+// or the one on the PATH. The same inputs always give the same bytes.
 //
 //   node assemble_page.mjs WEB_SOURCES PROGRAM_DIR CONSTANTS.json OUTPUT_DIR
 
+import {execFile} from 'node:child_process';
 import {createHash} from 'node:crypto';
 import {copyFile, mkdir, readFile, writeFile} from 'node:fs/promises';
+import {createRequire} from 'node:module';
 import path from 'node:path';
+import {promisify} from 'node:util';
 
-import {makeIcon} from './make_icon.mjs';
 import {programOpening} from './program_opening.mjs';
+
+// Debian's Node modules are CommonJS, found through NODE_PATH by require().
+const require = createRequire(import.meta.url);
+const CleanCSS = require('clean-css');
+const {minify} = require('terser');
 
 // The page's scripts, in the order they build on each other.
 const kScripts = ['transcript.js', 'footprint_scale.js', 'answer_line.js', 'keep_result.js',
@@ -32,6 +43,12 @@ const kIconSizes = [192, 512];
 // a visit loads ('' is the page itself, as its folder's address).
 const kOffline = ['', 'page.css', 'page.js', 'quorvane.wasm'];
 const kLicence = 'SPDX-License-Identifier: MIT';
+const kRsvgConvert = process.env.QUORVANE_RSVG_CONVERT || 'rsvg-convert';
+// The page's scripts and the worker are read as modules, which are strict
+// and whose top-level names nothing outside sees: terser drops their
+// 'use strict' lines and shortens those names. The file they go into says
+// 'use strict' once, before the constants that it puts ahead of them.
+const kScriptOptions = {module: true, compress: {passes: 2}};
 
 const [webDir, programDir, constantsFile, outputDir] = process.argv.slice(2);
 if (!outputDir) {
@@ -92,12 +109,8 @@ function fillIn(template, fields, what) {
   });
 }
 
-// Full-line comments and empty lines go, and the 'use strict' lines unless
-// kept: the bundle is strict once, as a whole. No other line is touched.
-function withoutComments(source, {keepStrict = false} = {}) {
-  const dropped = (line) => /^\s*(\/\/.*)?$/.test(line) ||
-      (!keepStrict && line.trim() === '\'use strict\';');
-  return source.split('\n').filter((line) => !dropped(line)).join('\n');
+async function minified(sources, options) {
+  return (await minify(sources, options)).code;
 }
 
 async function source(name) {
@@ -122,8 +135,11 @@ async function main() {
     programOpening: escapeHtml(opening),
   }, 'index.html');
 
-  files['page.css'] = `/* ${kLicence} */\n` + (await source('page.css'))
-      .replace(/\/\*[\s\S]*?\*\//g, '').replace(/\n\s*\n/g, '\n').trim() + '\n';
+  const css = new CleanCSS({level: 1}).minify(await source('page.css'));
+  if (css.errors.length > 0 || css.warnings.length > 0) {
+    throw new Error(`page.css: ${[...css.errors, ...css.warnings].join('; ')}`);
+  }
+  files['page.css'] = `/* ${kLicence} */\n${css.styles}\n`;
 
   // The scale and the account need the numbers, the scripts the names.
   const pageConstants = {
@@ -132,38 +148,44 @@ async function main() {
     aboveFrom: Number(constants.aboveFrom),
     largestHourly: Number(constants.largestHourly),
   };
-  const scripts = [];
+  const scripts = {};
   for (const name of kScripts) {
-    scripts.push(withoutComments(await source(name)));
+    scripts[name] = await source(name);
   }
-  files['page.js'] = `// ${kLicence}\n` +
-      (await readFile(path.join(programDir, 'quorvane.js'), 'utf8')).trim() + '\n' +
-      '(() => {\n\'use strict\';\n' +
+  // The glue is a classic script whose one name, createQuorvane, the page's
+  // scripts call.
+  const glue = await minified(await readFile(path.join(programDir, 'quorvane.js'), 'utf8'),
+      {compress: {passes: 2}});
+  files['page.js'] = `// ${kLicence}\n${glue}\n(() => {\n'use strict';\n` +
       `const kProgram = Object.freeze(${JSON.stringify(pageConstants)});\n` +
-      scripts.join('\n') + '\n})();\n';
+      `${await minified(scripts, kScriptOptions)}\n})();\n`;
 
   const wasm = await readFile(path.join(programDir, 'quorvane.wasm'));
   const bytesOf = (name) => (name === 'quorvane.wasm' ? wasm : Buffer.from(files[name], 'utf8'));
   const offline = kOffline.map((name) => ({url: name === '' ? './' : name,
     integrity: integrity(bytesOf(name === '' ? 'index.html' : name))}));
   const version = createHash('sha256').update(JSON.stringify(offline)).digest('hex').slice(0, 16);
-  const worker = (await source('service_worker.js')).replace(/^const kBuild = .*\/\/ @build$/m,
-      `const kBuild = ${JSON.stringify({version, offline})};`);
-  if (!worker.includes(version)) {
+  // The build's line goes ahead of the minified worker, as it is.
+  const workerSource = await source('service_worker.js');
+  const worker = workerSource.replace(/^const kBuild = .*\/\/ @build$/m, '');
+  if (worker === workerSource) {
     throw new Error('service_worker.js: no line "const kBuild = ...; // @build" to fill in');
   }
-  files['sw.js'] = `// ${kLicence}\n` + withoutComments(worker, {keepStrict: true}) + '\n';
+  files['sw.js'] = `// ${kLicence}\n'use strict';\n` +
+      `const kBuild = ${JSON.stringify({version, offline})};\n` +
+      `${await minified({'service_worker.js': worker}, kScriptOptions)}\n`;
 
   const manifest = JSON.parse(await source('manifest.webmanifest'));
   manifest.icons = kIconSizes.flatMap((size) => ['any', 'maskable'].map((purpose) => ({
     src: `icon-${size}.png`, sizes: `${size}x${size}`, type: 'image/png', purpose})));
-  files['manifest.webmanifest'] = JSON.stringify(manifest, null, 1) + '\n';
+  files['manifest.webmanifest'] = JSON.stringify(manifest) + '\n';
 
   for (const [name, text] of Object.entries(files)) {
     await writeFile(path.join(outputDir, name), text);
   }
   for (const size of kIconSizes) {
-    await writeFile(path.join(outputDir, `icon-${size}.png`), makeIcon(size));
+    await promisify(execFile)(kRsvgConvert, ['--width', String(size), '--height', String(size),
+      '--output', path.join(outputDir, `icon-${size}.png`), path.join(webDir, 'icon.svg')]);
   }
   await copyFile(path.join(programDir, 'quorvane.wasm'), path.join(outputDir, 'quorvane.wasm'));
 }
