@@ -6,12 +6,9 @@
 # .tar.gz.
 
 include(ExternalProject)
-foreach(quorvane_windows_processor IN ITEMS x86_64 i686)
-  if(quorvane_windows_processor STREQUAL "x86_64")
-    set(quorvane_windows_preset windows)
-  else()
-    set(quorvane_windows_preset windows-${quorvane_windows_processor})
-  endif()
+include(${CMAKE_CURRENT_LIST_DIR}/windows_builds.cmake)
+foreach(quorvane_windows_processor IN LISTS QUORVANE_WINDOWS_PROCESSORS)
+  quorvane_windows_preset(${quorvane_windows_processor} quorvane_windows_preset)
   set(quorvane_windows_dir ${CMAKE_BINARY_DIR}/${quorvane_windows_preset})
   set(quorvane_windows_zip
     quorvane-${PROJECT_VERSION}-Windows-${quorvane_windows_processor}.zip)
