@@ -23,8 +23,9 @@
 //
 // Every one of these is bounded (bounds.mjs) and says what it waited for
 // when its bound runs out. Starting a browser, and in WebKit each tab's
-// MiniBrowser, is the one thing tried again (startWithRetries); what the
-// page does is never.
+// MiniBrowser, is the one thing tried again (startWithRetries), until a
+// start has used every attempt, after which every later start fails at
+// once; what the page does is never tried again.
 
 import assert from 'node:assert/strict';
 import {spawn} from 'node:child_process';
@@ -80,14 +81,24 @@ export async function startBrowser({colorScheme = 'light'} = {}) {
 // moment of the machine's, not a fault of the page's: each attempt has
 // kStartSeconds, and there are kStartAttempts. An attempt whose bound runs
 // out is aborted, and stops what it started; `seen` says what it saw.
+// Once a start has used every attempt, the machine cannot start that
+// browser, driver or tab now: every later start in this file's process
+// fails at once with the same reason, rather than each later test spending
+// kStartingSeconds to find that out again.
+let lastingStartFailure = null;
+
 async function startWithRetries(what, start, {seen = null} = {}) {
+  if (lastingStartFailure) {
+    throw new Error(lastingStartFailure);
+  }
   for (let attempt = 1; ; ++attempt) {
     try {
       return await within(kStartSeconds, `${what} to start`, start, {seen});
     } catch (error) {
       const why = String(error.message).split('\n')[0];
       if (attempt === kStartAttempts) {
-        throw new Error(`${what} did not start in ${attempt} attempts; the last: ${why}`);
+        lastingStartFailure = `${what} did not start in ${attempt} attempts; the last: ${why}`;
+        throw new Error(lastingStartFailure);
       }
       console.error(`${what} did not start (${why}); trying again, attempt ${attempt + 1} ` +
           `of ${kStartAttempts}`);
