@@ -56,7 +56,11 @@ async function runFile({engine, variable, mode}, pids) {
   });
   try {
     const status = await within(kUnstartedFileSeconds, `${path.basename(kFile)} to end`,
-        () => ended, {seen: () => report.trim().split('\n').at(-1) ?? 'no report'});
+        () => ended, {seen: () => {
+          const reported = report.match(/^(?:not )?ok \d+ - .*$/gm) ?? [];
+          return reported.length ? `${reported.length} reported, the last: ${reported.at(-1)}` :
+            'no test reported';
+        }});
     return {status, report, seconds: (performance.now() - started) / 1000};
   } finally {
     try {
