@@ -19,7 +19,7 @@ import readline from 'node:readline';
 import {test} from 'node:test';
 import {promisify} from 'node:util';
 
-import {kCallSeconds, kLoadSeconds, kStartSeconds, testMilliseconds, within} from './bounds.mjs';
+import {kLoadSeconds, kStartSeconds, testMilliseconds, within} from './bounds.mjs';
 import {waitFor} from './keeping_harness.mjs';
 import {assertOutputs, browserForTheseTests, kEngine, kNameQuestion, openPage, servePage,
   transcript, waitForEnd, waitForStdout} from './page_harness.mjs';
@@ -232,8 +232,10 @@ test(`${kEngine}: the page's .zip, unpacked for another static server, runs and 
     async () => {
       const typed = await transcript('typed_session');
       const folder = await mkdtemp(path.join(os.tmpdir(), 'quorvane-host-'));
-      await promisify(execFile)('python3', ['-m', 'zipfile', '-e', process.env.QUORVANE_WEB_ZIP,
-        folder], {timeout: kCallSeconds * 1000});
+      // A program of the test's own, started and run to its end: a start.
+      await within(kStartSeconds, 'Python\'s zipfile to unpack the page\'s .zip', (signal) =>
+        promisify(execFile)('python3', ['-m', 'zipfile', '-e', process.env.QUORVANE_WEB_ZIP,
+          folder], {signal}));
       assert.deepEqual((await readdir(folder)).sort(), (await readdir(pageDir)).sort(),
           'the .zip holds the page\'s folder');
       const host = await pythonServer(folder);
