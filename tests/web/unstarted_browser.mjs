@@ -17,12 +17,12 @@ import path from 'node:path';
 import {describe, it} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
-import {kStartAttempts, kStartSeconds, kUnstartedFileSeconds, within} from './bounds.mjs';
+import {kStartingSeconds, kStartSeconds, kUnstartedFileSeconds, within} from './bounds.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const kFile = path.join(here, 'loading.test.mjs');
 const kStandIn = path.join(here, 'unanswering_browser.mjs');
-const kGivenUp = `did not start in ${kStartAttempts} attempts`;
+const kGivenUp = `did not start in ${kStartingSeconds} s`;
 
 const kCases = [
   {what: 'a WebKitWebDriver that never answers', engine: 'webkit',
@@ -99,10 +99,13 @@ describe('a browser file whose browser never starts', {concurrency: true}, () =>
     it(`ends by itself, every test failing with the start's reason: ${standIn.what}`,
         async (t) => {
           const pids = await mkdtemp(path.join(os.tmpdir(), 'quorvane-stand-in-'));
+          let left = [];
           try {
-            const {status, report, seconds} = await runFile(standIn, pids);
+            const {status, report, seconds} = await runFile(standIn, pids).finally(async () => {
+              left = await leftRunning(pids);
+            });
             t.diagnostic(`ended in ${seconds.toFixed(1)} s`);
-            assert.deepEqual(await leftRunning(pids), [], 'no stand-in left running');
+            assert.deepEqual(left, [], 'no stand-in left running');
             assert.notEqual(status, 0, report);
             const [first, ...later] = results(report);
             assert.ok(first && later.length > 0, report);
