@@ -19,7 +19,7 @@ import readline from 'node:readline';
 import {test} from 'node:test';
 import {promisify} from 'node:util';
 
-import {kLoadSeconds, kStartSeconds, testMilliseconds, within} from './bounds.mjs';
+import {kLoadSeconds, kStartingSeconds, testMilliseconds, within} from './bounds.mjs';
 import {waitFor} from './keeping_harness.mjs';
 import {assertOutputs, browserForTheseTests, kEngine, kNameQuestion, openPage, servePage,
   transcript, waitForEnd, waitForStdout} from './page_harness.mjs';
@@ -191,7 +191,9 @@ test(`${kEngine}: the manifest makes the page installable`,
 
 // Python's http.server on the loopback, serving `folder`, and its address,
 // which it says in a line of its standard output as it starts. The output
-// is read a whole line at a time, however it arrives.
+// is read a whole line at a time, however it arrives. A server that fails
+// ends, and says so; one that is slow to start, as a bare python3 is on a
+// busy machine, has the whole of a start's time (bounds.mjs).
 async function pythonServer(folder) {
   const child = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', '0'],
       {cwd: folder, stdio: ['ignore', 'pipe', 'pipe'],
@@ -214,7 +216,7 @@ async function pythonServer(folder) {
     throw new Error(`http.server ended (${await ended}) before it said where it serves`);
   })();
   try {
-    const url = await within(kStartSeconds, 'http.server to say where it serves', () => serving,
+    const url = await within(kStartingSeconds, 'http.server to say where it serves', () => serving,
         {seen: () => said.join('\n') || 'it has said nothing'});
     // Nothing more is looked for, but what it writes must not fill the pipe.
     child.stdout.resume();
@@ -226,14 +228,16 @@ async function pythonServer(folder) {
   }
 }
 
+// Three starts: Python's zipfile, its http.server and the tab.
 test(`${kEngine}: the page's .zip, unpacked for another static server, runs and is kept offline`,
     {skip: !process.env.QUORVANE_WEB_ZIP && 'QUORVANE_WEB_ZIP is not set',
-      timeout: testMilliseconds()},
+      timeout: testMilliseconds({starts: 3})},
     async () => {
       const typed = await transcript('typed_session');
       const folder = await mkdtemp(path.join(os.tmpdir(), 'quorvane-host-'));
-      // A program of the test's own, started and run to its end: a start.
-      await within(kStartSeconds, 'Python\'s zipfile to unpack the page\'s .zip', (signal) =>
+      // A program of the test's own, started and run to its end, which
+      // fails by ending: a start, with the whole of a start's time.
+      await within(kStartingSeconds, 'Python\'s zipfile to unpack the page\'s .zip', (signal) =>
         promisify(execFile)('python3', ['-m', 'zipfile', '-e', process.env.QUORVANE_WEB_ZIP,
           folder], {signal}));
       assert.deepEqual((await readdir(folder)).sort(), (await readdir(pageDir)).sort(),
