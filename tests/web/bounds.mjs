@@ -9,7 +9,8 @@
 // start and a page call up to 2 s. Each ends a stuck wait long before
 // ctest's limit for a file.
 
-// A browser, a driver or a WebKit tab starting: one attempt, and how many.
+// A browser, a driver or a WebKit tab starting: an attempt that nothing
+// tells has failed (a WebKit tab's), and how many attempts a start has.
 export const kStartSeconds = 30;
 export const kStartAttempts = 3;
 // A page loading.
@@ -20,6 +21,27 @@ export const kCallSeconds = 30;
 export const kStateSeconds = 30;
 // A browser closing, before it is killed.
 export const kCloseSeconds = 15;
+// A start, all its attempts together (browsers.mjs's startWithRetries).
+export const kStartingSeconds = kStartSeconds * kStartAttempts;
+// A compile and a link with emscripten, of one small file.
+export const kBuildSeconds = 240;
+
+// A whole test, as node:test's {timeout}: long enough that a stuck test
+// fails in the wait it is stuck in, which says what it waited for, not by
+// this bound. Its `starts` (a browser it starts itself, and each tab it
+// opens, a MiniBrowser in WebKit): the first at the whole of its time,
+// which fails the test with the start's reason when it runs out (and the
+// rest of the file with it, browsers.mjs), any other at one attempt's
+// bound; then a load, a state and a call, each at the whole of its bound.
+export function testMilliseconds({starts = 1} = {}) {
+  return (kStartingSeconds + (starts - 1) * kStartSeconds + kLoadSeconds + kStateSeconds +
+      kCallSeconds) * 1000;
+}
+
+// A file whose browser or driver never starts: its first start uses all
+// of its time, every later one fails at once, and what was started is
+// closed, or killed once its bound runs out.
+export const kUnstartedFileSeconds = kStartingSeconds + kCloseSeconds;
 // Finding out what was seen, once a bound has run out.
 const kSeenSeconds = 5;
 // How often a state is looked at.

@@ -23,8 +23,9 @@
 //
 // Every one of these is bounded (bounds.mjs) and says what it waited for
 // when its bound runs out. Starting a browser, and in WebKit each tab's
-// MiniBrowser, is the one thing tried again (startWithRetries); what the
-// page does is never.
+// MiniBrowser, is the one thing tried again (startWithRetries), until a
+// start has used every attempt or its time, after which every later start
+// fails at once; what the page does is never tried again.
 
 import assert from 'node:assert/strict';
 import {spawn} from 'node:child_process';
@@ -35,8 +36,8 @@ import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-import {kCallSeconds, kCloseSeconds, kLoadSeconds, kStartAttempts, kStartSeconds, sleep, waitFor,
-  within} from './bounds.mjs';
+import {kCallSeconds, kCloseSeconds, kLoadSeconds, kStartAttempts, kStartingSeconds, kStartSeconds,
+  sleep, waitFor, within} from './bounds.mjs';
 
 export const kEngine = process.env.QUORVANE_BROWSER ?? 'chromium';
 
@@ -77,17 +78,38 @@ export async function startBrowser({colorScheme = 'light'} = {}) {
 }
 
 // A browser or driver that does not start, or a session never made, is a
-// moment of the machine's, not a fault of the page's: each attempt has
-// kStartSeconds, and there are kStartAttempts. An attempt whose bound runs
-// out is aborted, and stops what it started; `seen` says what it saw.
-async function startWithRetries(what, start, {seen = null} = {}) {
+// moment of the machine's, not a fault of the page's: a start has
+// kStartingSeconds in all, and up to kStartAttempts attempts. An attempt
+// ends when it fails, and the next begins; one that is merely slow, as on
+// a busy machine, has the rest of the start's time, for an attempt ended
+// by the clock starts again from nothing. Where nothing tells that an
+// attempt has failed, `attemptSeconds` ends it as well. An attempt ended
+// by the clock is aborted, and stops what it started; `seen` says what it
+// saw.
+//
+// Once a start has used every attempt or its time, the machine cannot
+// start that browser, driver or tab now: every later start in this file's
+// process fails at once with the same reason, rather than each later test
+// spending kStartingSeconds to find that out again.
+let lastingStartFailure = null;
+
+async function startWithRetries(what, start,
+    {attemptSeconds = kStartingSeconds, seen = null} = {}) {
+  if (lastingStartFailure) {
+    throw new Error(lastingStartFailure);
+  }
+  const ends = performance.now() + kStartingSeconds * 1000;
+  const secondsLeft = () => Math.floor((ends - performance.now()) / 1000);
   for (let attempt = 1; ; ++attempt) {
     try {
-      return await within(kStartSeconds, `${what} to start`, start, {seen});
+      return await within(Math.min(attemptSeconds, secondsLeft()), `${what} to start`, start,
+          {seen});
     } catch (error) {
       const why = String(error.message).split('\n')[0];
-      if (attempt === kStartAttempts) {
-        throw new Error(`${what} did not start in ${attempt} attempts; the last: ${why}`);
+      if (attempt === kStartAttempts || secondsLeft() <= 0) {
+        lastingStartFailure = `${what} did not start in ${kStartingSeconds} s ` +
+            `(${attempt} of ${kStartAttempts} attempts); the last: ${why}`;
+        throw new Error(lastingStartFailure);
       }
       console.error(`${what} did not start (${why}); trying again, attempt ${attempt + 1} ` +
           `of ${kStartAttempts}`);
@@ -110,7 +132,7 @@ async function closeOrKill(what, close, kill) {
 async function launchPuppeteer(colorScheme, signal) {
   const profile = await mkdtemp(path.join(os.tmpdir(), `quorvane-${kEngine}-`));
   const removeProfile = () => rm(profile, {recursive: true, force: true});
-  const bounds = {timeout: kStartSeconds * 1000, protocolTimeout: kCallSeconds * 1000, signal};
+  const bounds = {timeout: kStartingSeconds * 1000, protocolTimeout: kCallSeconds * 1000, signal};
   let browser;
   try {
     browser = kEngine === 'firefox' ?
@@ -362,7 +384,8 @@ class WebDriver {
   // Each tab is a session of its own: a fresh MiniBrowser, as a context is
   // in the other two engines. The session's own bounds are ours. A
   // MiniBrowser that ends before the driver reaches it leaves the request
-  // for the session unanswered, so it is bounded by the start's bound alone.
+  // for the session unanswered, with nothing to tell it has failed: each
+  // attempt is bounded by kStartSeconds.
   newTab() {
     return startWithRetries('a WebKit tab (a MiniBrowser)', async (signal) => {
       const session = await this.call('POST', '/session', {capabilities: {alwaysMatch: {
@@ -372,7 +395,7 @@ class WebDriver {
       const tab = new WebDriverTab(this, `/session/${session.sessionId}`);
       this.tabs.push(tab);
       return tab;
-    }, {seen: () => this.seen()});
+    }, {attemptSeconds: kStartSeconds, seen: () => this.seen()});
   }
 
   // The tabs' sessions deleted, then the group ended: asked, then killed.

@@ -12,6 +12,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import {test} from 'node:test';
 
+import {testMilliseconds} from './bounds.mjs';
 import {asPrinted, catchDownloads, printedLayout, waitFor} from './keeping_harness.mjs';
 import {assertOutputs, browserForTheseTests, kEndOfInput, kEngine, kRepeatQuestion, openPage,
   saveScreenshot, state, transcript, waitForEnd, waitForStdout} from './page_harness.mjs';
@@ -53,7 +54,7 @@ async function saved(tab, downloads) {
 }
 
 test(`${kEngine}: Save downloads standard output as written, after a report and at the end; ` +
-    'then standard error under its heading', {timeout: 90000}, async (t) => {
+    'then standard error under its heading', {timeout: testMilliseconds()}, async (t) => {
   const typed = await transcript('typed_session');
   const atName = await transcript('end_at_name');
   const {tab, finish} = await openPage(browser.browser);
@@ -92,7 +93,7 @@ test(`${kEngine}: Save downloads standard output as written, after a report and 
 });
 
 test(`${kEngine}: printed, the page is the transcript with its scales, without the controls`,
-    {timeout: 60000}, async () => {
+    {timeout: testMilliseconds()}, async () => {
       const {tab, finish} = await openPage(browser.browser, {viewport: {width: 800, height: 600}});
       await tab.press('Mo\ny\n10\ny\n5\nn\nn\n', 'y\n', 'Al\ny\n24\ny\n24\ny\n24\ny\n24\n');
       await waitForStdout(tab, kRepeatQuestion);
@@ -131,7 +132,7 @@ test(`${kEngine}: printed, the page is the transcript with its scales, without t
       await finish();
     });
 
-test(`${kEngine}: Share is there only where the browser can share`, {timeout: 60000},
+test(`${kEngine}: Share is there only where the browser can share`, {timeout: testMilliseconds()},
     async () => {
       const {tab, finish} = await openPage(browser.browser);
       const canShare = await tab.evaluate(() => typeof navigator.share === 'function');
@@ -145,7 +146,7 @@ test(`${kEngine}: Share is there only where the browser can share`, {timeout: 60
 
 test(`${kEngine}: with navigator.share, as on a phone, Share shares the saved text`,
     {skip: kEngine === 'webkit' && 'WebKit\'s driver cannot run a script before the page\'s',
-      timeout: 60000}, async () => {
+      timeout: testMilliseconds()}, async () => {
       const atName = await transcript('end_at_name');
       const {tab, finish} = await openPage(browser.browser, {beforeLoad: () => {
         window.shared = [];

@@ -15,27 +15,24 @@
 //                          itself; this works in every engine).
 //   waitFor(what, check)   polls check() until it gives a value other than
 //                          undefined or null (WebDriver turns one into the
-//                          other), for at most `timeout` ms, and says what
-//                          it waited for when it gives up.
+//                          other), and gives that value: bounds.mjs's wait
+//                          for a state, with its bound, saying what it
+//                          waited for (and what seen() gives) if it runs out.
 
 import {mkdtemp, readdir, readFile, rm} from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 
+import {waitFor as waitUntilTrue} from './bounds.mjs';
 import {kEngine} from './browsers.mjs';
 
-export async function waitFor(what, check, {timeout = 20000, interval = 25} = {}) {
-  const start = Date.now();
-  for (;;) {
-    const value = await check();
-    if (value !== undefined && value !== null) {
-      return value;
-    }
-    if (Date.now() - start > timeout) {
-      throw new Error(`gave up after ${timeout} ms waiting for ${what}`);
-    }
-    await new Promise((resolve) => setTimeout(resolve, interval));
-  }
+export async function waitFor(what, check, {seen = null} = {}) {
+  let value;
+  await waitUntilTrue(what, async () => {
+    value = await check();
+    return value !== undefined && value !== null;
+  }, {seen});
+  return value;
 }
 
 // Partly written downloads, by the engines' own suffixes.

@@ -12,6 +12,7 @@ import {createRequire} from 'node:module';
 import {readFile} from 'node:fs/promises';
 import {test} from 'node:test';
 
+import {testMilliseconds} from './bounds.mjs';
 import {startBrowser} from './browsers.mjs';
 import {browserForTheseTests, kEngine, openPage, waitForStdout} from './page_harness.mjs';
 
@@ -29,7 +30,7 @@ function method() {
 }
 
 test(`${kEngine}: the account of the figures opens and gives the program's numbers`,
-    {timeout: 60000}, async () => {
+    {timeout: testMilliseconds()}, async () => {
       const {tab, finish} = await openPage(browser.browser, {viewport: {width: 360, height: 740,
         mobile: true}});
       const closed = await tab.evaluate(method);
@@ -55,7 +56,9 @@ test(`${kEngine}: the account of the figures opens and gives the program's numbe
       await finish();
     });
 
-test(`${kEngine}: axe finds no violation with the account open`, {timeout: 120000}, async () => {
+// Three starts: a tab in each scheme, and the dark scheme's browser.
+test(`${kEngine}: axe finds no violation with the account open`,
+    {timeout: testMilliseconds({starts: 3})}, async () => {
   for (const scheme of ['light', 'dark']) {
     const started = scheme === 'light' ? browser.browser :
       await startBrowser({colorScheme: scheme});

@@ -15,9 +15,11 @@ import {createHash} from 'node:crypto';
 import {mkdtemp, readdir, readFile, rm} from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
+import readline from 'node:readline';
 import {test} from 'node:test';
 import {promisify} from 'node:util';
 
+import {kLoadSeconds, kStartingSeconds, testMilliseconds, within} from './bounds.mjs';
 import {waitFor} from './keeping_harness.mjs';
 import {assertOutputs, browserForTheseTests, kEngine, kNameQuestion, openPage, servePage,
   transcript, waitForEnd, waitForStdout} from './page_harness.mjs';
@@ -51,7 +53,7 @@ async function networkOff(tab, server) {
 const kNoNetwork = /ERR_INTERNET_DISCONNECTED|ERR_CONNECTION_REFUSED|Failed to load resource|service ?worker|sw\.js/i;
 
 test(`${kEngine}: after one visit the page runs a whole session with the network off`,
-    {timeout: 90000}, async () => {
+    {timeout: testMilliseconds()}, async () => {
       const typed = await transcript('typed_session');
       const {tab, server, finish} = await openPage(browser.browser);
       const kept = await keptForOffline(tab);
@@ -83,7 +85,7 @@ async function versionB() {
 }
 
 test(`${kEngine}: a new version replaces the kept one at the next visit, online and then ` +
-    'offline', {timeout: 90000}, async () => {
+    'offline', {timeout: testMilliseconds()}, async () => {
   const replaced = {};
   const server = await servePage({replaced});
   const tab = await browser.browser.newTab();
@@ -117,7 +119,7 @@ test(`${kEngine}: a new version replaces the kept one at the next visit, online 
 });
 
 test(`${kEngine}: where no service worker can be registered, the page works as before`,
-    {timeout: 60000}, async () => {
+    {timeout: testMilliseconds()}, async () => {
       const typed = await transcript('typed_session');
       const server = await servePage({replaced: {'sw.js': null}});
       const tab = await browser.browser.newTab();
@@ -137,7 +139,7 @@ test(`${kEngine}: where no service worker can be registered, the page works as b
     });
 
 test(`${kEngine}: the policy lets the worker and the manifest come from the page's folder alone`,
-    {timeout: 60000}, async () => {
+    {timeout: testMilliseconds()}, async () => {
       const {tab, finish} = await openPage(browser.browser);
       const policies = await tab.evaluate(() =>
         [...document.querySelectorAll('meta[http-equiv="Content-Security-Policy"]')]
@@ -161,12 +163,12 @@ async function pngSize(name) {
 // every other test has: the page is opened there, by puppeteer directly.
 test(`${kEngine}: the manifest makes the page installable`,
     {skip: kEngine !== 'chromium' && 'the check is Chromium\'s, through DevTools',
-      timeout: 60000}, async () => {
+      timeout: testMilliseconds()}, async () => {
       const server = await servePage();
       const tab = await browser.browser.newTab();
       const page = await tab.page.browser().newPage();
       try {
-        await page.goto(server.url, {waitUntil: 'load'});
+        await page.goto(server.url, {waitUntil: 'load', timeout: kLoadSeconds * 1000});
         await waitFor('the name question', async () =>
           (await page.evaluate(() => window.quorvane?.stdout.endsWith('name:\n'))) || undefined);
         const cdp = await page.createCDPSession();
@@ -187,29 +189,57 @@ test(`${kEngine}: the manifest makes the page installable`,
       }
     });
 
-// Python's http.server on the loopback, serving `folder`, and its address.
+// Python's http.server on the loopback, serving `folder`, and its address,
+// which it says in a line of its standard output as it starts. The output
+// is read a whole line at a time, however it arrives. A server that fails
+// ends, and says so; one that is slow to start, as a bare python3 is on a
+// busy machine, has the whole of a start's time (bounds.mjs).
 async function pythonServer(folder) {
   const child = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', '0'],
-      {cwd: folder, stdio: ['ignore', 'pipe', 'ignore'],
+      {cwd: folder, stdio: ['ignore', 'pipe', 'pipe'],
         env: {...process.env, PYTHONUNBUFFERED: '1'}});
-  const url = await waitFor('http.server to say where it serves', async () => {
-    const said = child.stdout.read()?.toString() ?? '';
-    const port = said.match(/port (\d+)/)?.[1];
-    return port && `http://127.0.0.1:${port}/`;
-  }, {timeout: 10000}).catch((error) => {
+  const said = [];
+  const ended = new Promise((resolve) => {
+    child.once('exit', (code, signalName) => resolve(signalName ?? `status ${code}`));
+    child.once('error', (error) => resolve(error.message));
+  });
+  const lines = readline.createInterface({input: child.stdout, crlfDelay: Infinity});
+  readline.createInterface({input: child.stderr}).on('line', (line) => said.push(line));
+  const serving = (async () => {
+    for await (const line of lines) {
+      said.push(line);
+      const port = line.match(/ port (\d+) /)?.[1];
+      if (port) {
+        return `http://127.0.0.1:${port}/`;
+      }
+    }
+    throw new Error(`http.server ended (${await ended}) before it said where it serves`);
+  })();
+  try {
+    const url = await within(kStartingSeconds, 'http.server to say where it serves', () => serving,
+        {seen: () => said.join('\n') || 'it has said nothing'});
+    // Nothing more is looked for, but what it writes must not fill the pipe.
+    child.stdout.resume();
+    return {url, close: () => child.kill()};
+  } catch (error) {
+    serving.catch(() => {});
     child.kill();
     throw error;
-  });
-  return {url, close: () => child.kill()};
+  }
 }
 
+// Three starts: Python's zipfile, its http.server and the tab.
 test(`${kEngine}: the page's .zip, unpacked for another static server, runs and is kept offline`,
-    {skip: !process.env.QUORVANE_WEB_ZIP && 'QUORVANE_WEB_ZIP is not set', timeout: 90000},
+    {skip: !process.env.QUORVANE_WEB_ZIP && 'QUORVANE_WEB_ZIP is not set',
+      timeout: testMilliseconds({starts: 3})},
     async () => {
       const typed = await transcript('typed_session');
       const folder = await mkdtemp(path.join(os.tmpdir(), 'quorvane-host-'));
-      await promisify(execFile)('python3', ['-m', 'zipfile', '-e', process.env.QUORVANE_WEB_ZIP,
-        folder], {timeout: 30000});
+      // A program of the test's own, started and run to its end, which
+      // fails by ending: a start, with the whole of a start's time.
+      await within(kStartingSeconds, 'Python\'s zipfile to unpack the page\'s .zip', (signal) =>
+        promisify(execFile)('python3', ['-m', 'zipfile', '-e', process.env.QUORVANE_WEB_ZIP,
+          folder], {signal}));
       assert.deepEqual((await readdir(folder)).sort(), (await readdir(pageDir)).sort(),
           'the .zip holds the page\'s folder');
       const host = await pythonServer(folder);

@@ -15,6 +15,8 @@ import path from 'node:path';
 import {test} from 'node:test';
 import {promisify} from 'node:util';
 
+import {kBuildSeconds, kCallSeconds} from './bounds.mjs';
+
 const run = promisify(execFile);
 const {QUORVANE_CXX: compiler, QUORVANE_CORE_LIBRARY: coreLibrary, QUORVANE_SOURCE_DIR: sourceDir,
   QUORVANE_PROGRAM_DIR: programDir, QUORVANE_PAGE_DIR: pageDir,
@@ -23,8 +25,6 @@ assert.ok(compiler && coreLibrary && sourceDir && programDir && pageDir && const
     'QUORVANE_CXX, QUORVANE_CORE_LIBRARY, QUORVANE_SOURCE_DIR, QUORVANE_PROGRAM_DIR, ' +
     'QUORVANE_PAGE_DIR and QUORVANE_PROGRAM_CONSTANTS must be set');
 const webDir = path.join(sourceDir, 'web');
-// A compile and a link with emscripten take a while on a busy machine.
-const kBuildLimit = 240000;
 
 // Each change, made in a copy of the header: the text it replaces and the new.
 const kChanges = [
@@ -42,8 +42,8 @@ async function constantsFrom(scratch, includeFirst) {
   await run(compiler, ['-std=c++20', '-ffp-contract=off', `-I${includeFirst}`,
     `-I${path.join(sourceDir, 'src')}`, path.join(webDir, 'program_constants.cpp'), coreLibrary,
     '-sENVIRONMENT=node', '-sSINGLE_FILE=1', '-o', output],
-  {timeout: kBuildLimit});
-  const {stdout} = await run(process.execPath, [output], {timeout: 30000});
+  {timeout: kBuildSeconds * 1000});
+  const {stdout} = await run(process.execPath, [output], {timeout: kCallSeconds * 1000});
   return stdout;
 }
 
@@ -52,7 +52,7 @@ async function assemble(scratch, constantsText) {
   const site = path.join(scratch, 'site');
   await writeFile(constants, constantsText);
   await run(process.execPath, [path.join(webDir, 'build', 'assemble_page.mjs'), webDir, programDir,
-    constants, site], {timeout: 60000});
+    constants, site], {timeout: kCallSeconds * 1000});
   return {html: await readFile(path.join(site, 'index.html'), 'utf8'),
     script: await readFile(path.join(site, 'page.js'), 'utf8')};
 }
@@ -85,7 +85,7 @@ test('the page of this build shows the program\'s factors, hours and band edges'
     });
 
 test('a change in the program\'s headers changes what the page shows and draws with',
-    {timeout: kBuildLimit + 120000}, async () => {
+    {timeout: (kBuildSeconds + 2 * kCallSeconds) * 1000}, async () => {
       const scratch = await mkdtemp(path.join(os.tmpdir(), 'quorvane-constants-'));
       try {
         const overlay = path.join(scratch, 'include');

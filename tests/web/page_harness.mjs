@@ -161,19 +161,19 @@ function seenOnPage(tab) {
 }
 
 // Waits, by looking at the page, until `check(tab)` is true, for
-// kStateSeconds unless `seconds` says otherwise.
-export function waitUntil(tab, check, {seconds, what = 'the page'} = {}) {
-  return waitFor(what, () => check(tab), {seconds, seen: () => seenOnPage(tab)});
+// kStateSeconds (bounds.mjs).
+export function waitUntil(tab, check, {what = 'the page'} = {}) {
+  return waitFor(what, () => check(tab), {seen: () => seenOnPage(tab)});
 }
 
-export async function waitForStdout(tab, ending, options) {
+export async function waitForStdout(tab, ending) {
   await waitUntil(tab, (t) => t.evaluate((text) => window.quorvane?.stdout.endsWith(text) ?? false,
-      ending), {what: `standard output to end with ${JSON.stringify(ending)}`, ...options});
+      ending), {what: `standard output to end with ${JSON.stringify(ending)}`});
 }
 
-export async function waitForEnd(tab, options) {
+export async function waitForEnd(tab) {
   await waitUntil(tab, (t) => t.evaluate(() => window.quorvane?.exitStatus !== null),
-      {what: 'the program to end', ...options});
+      {what: 'the program to end'});
   return state(tab);
 }
 

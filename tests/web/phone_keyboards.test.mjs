@@ -18,6 +18,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
+import {testMilliseconds} from './bounds.mjs';
 import {browserForTheseTests, kEngine, kNameQuestion, openPage, state, waitForStdout} from
   './page_harness.mjs';
 
@@ -193,7 +194,7 @@ const kTraces = [
 ];
 
 for (const trace of kTraces) {
-  test(`${kEngine}: ${trace.name}`, {timeout: 60000}, async () => {
+  test(`${kEngine}: ${trace.name}`, {timeout: testMilliseconds()}, async () => {
     const {tab, finish} = await openPage(browser.browser);
     const s = steps(tab);
     const before = await state(tab);
