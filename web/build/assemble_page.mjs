@@ -125,12 +125,14 @@ async function main() {
   files['page.css'] = `/* ${kLicence} */\n` + (await source('page.css'))
       .replace(/\/\*[\s\S]*?\*\//g, '').replace(/\n\s*\n/g, '\n').trim() + '\n';
 
-  // The scale and the account need the numbers, the scripts the names.
+  // The scale and the account need the numbers, the scripts the names, and
+  // the scale how each band's advice ends.
   const pageConstants = {
     devices: constants.devices.map(({name}) => name),
     aroundFrom: Number(constants.aroundFrom),
     aboveFrom: Number(constants.aboveFrom),
     largestHourly: Number(constants.largestHourly),
+    adviceEndings: constants.adviceEndings,
   };
   const scripts = [];
   for (const name of kScripts) {
