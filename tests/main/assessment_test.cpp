@@ -72,6 +72,16 @@ float hourly_total_for(const DeviceHours& hours) {
 
 std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
 
+// Hours that show binary32 at work, and each band.
+constexpr DeviceHours kHeldToTheExactFigures[] = {{0, 1, 2, 2},     {0, 0, 1, 24},   {1, 1, 1, 1},
+                                                  {3, 0, 0, 2},     {0, 8, 0, 0},    {10, 0, 12, 0},
+                                                  {15, 22, 17, 24}, {24, 24, 24, 24}};
+
+std::string hours_text(const DeviceHours& hours) {
+  return std::to_string(hours[0]) + " " + std::to_string(hours[1]) + " " +
+         std::to_string(hours[2]) + " " + std::to_string(hours[3]);
+}
+
 // Every product and partial sum is rounded to binary32, in catalogue order;
 // a double sum or another order gives a different last bit. The program's
 // sum is held to the exact one, and to the values that show the rounding.
@@ -84,31 +94,21 @@ TEST(HourlyTotal, IsTheExactBinary32Result) {
   EXPECT_EQ(hourly_total_for({24, 24, 24, 24}), 974.4F);
   EXPECT_EQ(hourly_total_for({24, 0, 0, 0}), 672.0F);
   EXPECT_EQ(hourly_total_for({0, 0, 0, 0}), 0.0F);
-  for (const DeviceHours& hours : std::initializer_list<DeviceHours>{{0, 1, 2, 2},
-                                                                     {0, 0, 1, 24},
-                                                                     {1, 1, 1, 1},
-                                                                     {24, 24, 24, 24},
-                                                                     {3, 0, 0, 2},
-                                                                     {0, 8, 0, 0}}) {
+  for (const DeviceHours& hours : kHeldToTheExactFigures) {
     EXPECT_EQ(bits(hourly_total_for(hours)), bits(exact_figures(hours).hourly.as_float()))
-        << hours[0] << " " << hours[1] << " " << hours[2] << " " << hours[3];
+        << hours_text(hours);
   }
 }
 
 // The daily and yearly figures and the band, from the program's hourly
 // total, against the exact ones.
 TEST(Figures, AreTheExactBinary32Products) {
-  for (const DeviceHours& hours : std::initializer_list<DeviceHours>{{3, 0, 0, 2},
-                                                                     {0, 8, 0, 0},
-                                                                     {1, 1, 1, 1},
-                                                                     {10, 0, 12, 0},
-                                                                     {15, 22, 17, 24},
-                                                                     {24, 24, 24, 24}}) {
+  for (const DeviceHours& hours : kHeldToTheExactFigures) {
     const Figures figures = figures_of(hourly_total_for(hours));
     const ExactFigures exact = exact_figures(hours);
-    EXPECT_EQ(bits(figures.daily), bits(exact.daily.as_float())) << hours[0] << " " << hours[1];
-    EXPECT_EQ(bits(figures.yearly), bits(exact.yearly.as_float())) << hours[0] << " " << hours[1];
-    EXPECT_EQ(figures.band, exact.band) << hours[0] << " " << hours[1];
+    EXPECT_EQ(bits(figures.daily), bits(exact.daily.as_float())) << hours_text(hours);
+    EXPECT_EQ(bits(figures.yearly), bits(exact.yearly.as_float())) << hours_text(hours);
+    EXPECT_EQ(figures.band, exact.band) << hours_text(hours);
   }
 }
 
