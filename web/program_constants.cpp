@@ -59,6 +59,15 @@ constexpr std::array<NamedBand, 3> kBands = {{{FootprintBand::Below, "below"},
                                               {FootprintBand::Around, "around"},
                                               {FootprintBand::Above, "above"}}};
 
+// How an advice ends: from its last line with words in it to its end. That
+// line is the advice's own, so the scale finds where the advice is whole,
+// and knows which advice it is, without the whole text in the page.
+std::string_view ending_of(std::string_view advice_end) {
+  const std::size_t last_word = advice_end.find_last_not_of(" \n");
+  const std::size_t line_start = advice_end.rfind('\n', last_word);
+  return advice_end.substr(line_start == std::string_view::npos ? 0 : line_start + 1);
+}
+
 }  // namespace
 
 int main() {
@@ -81,7 +90,8 @@ int main() {
             << ",\n \"adviceEndings\": [";
   for (std::size_t index = 0; index < kBands.size(); ++index) {
     std::cout << (index == 0 ? "" : ", ") << "{\"band\": " << quoted(kBands[index].name)
-              << ", \"ending\": " << quoted(quorvane::advice_for(kBands[index].band).end) << "}";
+              << ", \"ending\": " << quoted(ending_of(quorvane::advice_for(kBands[index].band).end))
+              << "}";
   }
   std::cout << "],\n \"example\": {\"hours\": [";
   for (std::size_t position = 0; position < kExampleHours.size(); ++position) {

@@ -86,6 +86,9 @@ test('the page of this build shows the program\'s factors, hours and band edges'
         adviceEndings: constants.adviceEndings});
       assert.deepEqual(shown.drawnWith.adviceEndings.map(({band}) => band),
           ['below', 'around', 'above']);
+      for (const {band, ending} of shown.drawnWith.adviceEndings) {
+        assert.match(ending, /^[^\n]*\w[^\n]*\n\s*$/, `${band}: a last line with words, to the end`);
+      }
     });
 
 test('a change in the program\'s headers changes what the page shows and draws with',
@@ -115,8 +118,8 @@ test('a change in the program\'s headers changes what the page shows and draws w
         // 24 hours of each: 24 × (28 + 6.25 + 1.68 + 5.6), in binary32.
         assert.equal(changed.drawnWith.largestHourly, 996.72);
         const around = changed.drawnWith.adviceEndings.find(({band}) => band === 'around');
-        assert.ok(around.ending.endsWith('\n\nSmall changes add up!\n'),
-            'the scale knows the Around advice by its new ending');
+        assert.equal(around.ending, 'Small changes add up!\n',
+            'the scale knows the Around advice by its new last line');
       } finally {
         await rm(scratch, {recursive: true, force: true});
       }
