@@ -14,12 +14,9 @@ class FootprintScale {
   static kHourlyLine = new RegExp(', your hourly carbon emissions is ([0-9.]+) gCO2e\\.\\n' +
       'Your daily carbon emissions is ([0-9.]+) gCO2e\\.\\n' +
       'Your yearly carbon emissions is ([0-9.]+) gCO2e\\.\\n', 'g');
-  // How each advice ends: once it has, the report is whole.
-  static kAdviceEndings = [
-    {band: 'below', ending: 'switch to greener energy sources.\n\n            \n'},
-    {band: 'around', ending: 'Even small changes can make a big difference over time!\n'},
-    {band: 'above', ending: 'by engaging in outdoor activities.\n\n\n'},
-  ];
+  // How each band's advice ends, the program's own text (kProgram): once it
+  // has, the report is whole.
+  static kAdviceEndings = kProgram.adviceEndings;
   // The scale, in gCO2e an hour: the bands' edges, which are the program's
   // (kProgram, put in by the page's build), and an end at the first hundred
   // past the largest figure the questions allow.

@@ -3,9 +3,10 @@
 // Writes, as JSON on standard output, the program's own constants that the
 // page shows in its account of how the figures are worked out and uses for
 // its scale: the device catalogue with its factors, the hours of a day and
-// of a year, the bands' lower edges, and a worked example, all computed and
+// of a year, the bands' lower edges, a worked example, and how each band's
+// advice ends (the scale tells a report's band by it), all computed and
 // rendered with the program's own code. The page's build runs it, so a
-// change in the catalogue or the report changes the page.
+// change in the catalogue, the figures or the advice changes the page.
 
 #include <array>
 #include <cstddef>
@@ -15,22 +16,30 @@
 #include <string_view>
 
 #include "main/device_catalogue.h"
-#include "report/report.h"
+#include "report/advice.h"
+#include "report/figures.h"
 #include "text/render_float.h"
 
 namespace {
 
-using quorvane::DeviceCatalogue;
+using quorvane::DeviceHours;
+using quorvane::FootprintBand;
+using quorvane::kDeviceCatalogue;
 
 // The example the page works through: three hours of the first device (the
 // laptop) and two of the last (Wi-Fi), which shows single precision at work.
-constexpr std::array<std::int32_t, DeviceCatalogue::kSize> kExampleHours = {3, 0, 0, 2};
+constexpr DeviceHours kExampleHours = {3, 0, 0, 2};
 // The hours the questions accept at most, for the largest figure there is.
 constexpr std::int32_t kMostHours = 24;
 
+// A JSON string: quotes and backslashes escaped, and the advice's line breaks.
 std::string quoted(std::string_view text) {
   std::string out = "\"";
   for (const char c : text) {
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
     if (c == '"' || c == '\\') {
       out += '\\';
     }
@@ -41,37 +50,55 @@ std::string quoted(std::string_view text) {
 
 std::string figure(float value) { return quoted(quorvane::render_float(value).view()); }
 
-float hourly_for(const std::array<std::int32_t, DeviceCatalogue::kSize>& hours) {
-  float hourly = 0.0F;
-  for (std::size_t position = 0; position < DeviceCatalogue::kSize; ++position) {
-    hourly = quorvane::add_share(hourly, hours[position], DeviceCatalogue::factors[position]);
-  }
-  return hourly;
+// The bands by the names the page gives them, in the order of the scale.
+struct NamedBand {
+  FootprintBand band;
+  std::string_view name;
+};
+constexpr std::array<NamedBand, 3> kBands = {{{FootprintBand::Below, "below"},
+                                              {FootprintBand::Around, "around"},
+                                              {FootprintBand::Above, "above"}}};
+
+// How an advice ends: from its last line with words in it to its end. That
+// line is the advice's own, so the scale finds where the advice is whole,
+// and knows which advice it is, without the whole text in the page.
+std::string_view ending_of(std::string_view advice_end) {
+  const std::size_t last_word = advice_end.find_last_not_of(" \n");
+  const std::size_t line_start = advice_end.rfind('\n', last_word);
+  return advice_end.substr(line_start == std::string_view::npos ? 0 : line_start + 1);
 }
 
 }  // namespace
 
 int main() {
   std::cout << "{\"devices\": [";
-  for (std::size_t position = 0; position < DeviceCatalogue::kSize; ++position) {
-    const quorvane::DeviceEntry device = quorvane::device_entry(position);
+  for (std::size_t position = 0; position < kDeviceCatalogue.size(); ++position) {
+    const quorvane::DeviceEntry& device = kDeviceCatalogue[position];
     std::cout << (position == 0 ? "" : ", ") << "{\"name\": " << quoted(device.device_name)
               << ", \"factor\": " << figure(device.factor) << "}";
   }
-  const float example = hourly_for(kExampleHours);
-  std::array<std::int32_t, DeviceCatalogue::kSize> most{};
+  const quorvane::Figures example =
+      quorvane::figures_of(quorvane::hourly_total_of(kDeviceCatalogue, kExampleHours));
+  DeviceHours most{};
   most.fill(kMostHours);
-  std::cout << "],\n \"hoursPerDay\": " << figure(quorvane::HOURS_PER_DAY)
-            << ", \"hoursPerYear\": " << figure(quorvane::HOURS_PER_YEAR)
-            << ",\n \"aroundFrom\": " << figure(quorvane::AROUND_AVERAGE_MIN)
-            << ", \"aboveFrom\": " << figure(quorvane::ABOVE_AVERAGE_MIN)
-            << ",\n \"largestHourly\": " << figure(hourly_for(most))
-            << ",\n \"example\": {\"hours\": [";
-  for (std::size_t position = 0; position < DeviceCatalogue::kSize; ++position) {
+  std::cout << "],\n \"hoursPerDay\": " << figure(quorvane::kHoursPerDay)
+            << ", \"hoursPerYear\": " << figure(quorvane::kHoursPerYear)
+            << ",\n \"aroundFrom\": " << figure(quorvane::kAroundAverageMin)
+            << ", \"aboveFrom\": " << figure(quorvane::kAboveAverageMin)
+            << ",\n \"largestHourly\": "
+            << figure(quorvane::hourly_total_of(kDeviceCatalogue, most))
+            << ",\n \"adviceEndings\": [";
+  for (std::size_t index = 0; index < kBands.size(); ++index) {
+    std::cout << (index == 0 ? "" : ", ") << "{\"band\": " << quoted(kBands[index].name)
+              << ", \"ending\": " << quoted(ending_of(quorvane::advice_for(kBands[index].band).end))
+              << "}";
+  }
+  std::cout << "],\n \"example\": {\"hours\": [";
+  for (std::size_t position = 0; position < kExampleHours.size(); ++position) {
     std::cout << (position == 0 ? "" : ", ") << kExampleHours[position];
   }
-  std::cout << "], \"hourly\": " << figure(example)
-            << ", \"daily\": " << figure(example * quorvane::HOURS_PER_DAY)
-            << ", \"yearly\": " << figure(example * quorvane::HOURS_PER_YEAR) << "}}\n";
+  std::cout << "], \"hourly\": " << figure(example.hourly)
+            << ", \"daily\": " << figure(example.daily)
+            << ", \"yearly\": " << figure(example.yearly) << "}}\n";
   return 0;
 }

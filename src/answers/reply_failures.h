@@ -2,8 +2,9 @@
 
 #pragma once
 
-// What the questions share: how a failed read of a reply is reported, and
-// what is printed for a reply that can be read but is not one they take.
+// How the questions report a reply they could not read, each with its own
+// message and fixed site, and what they print for a reply that can be read
+// but is not one they take.
 
 #include <string_view>
 
@@ -11,10 +12,27 @@
 
 namespace quorvane {
 
-// The message and the fixed site a question's failed read is reported with.
+// The message on the failure line and the fixed site in the report's heading.
 struct ReadFailure {
   std::string_view failure_message;
   FixedSite failure_location;
+};
+
+// The questions of the dialogue: the name, each device, its hours, and
+// whether to calculate again. The sites are texts of the program that
+// scripts may match; they stay as they are whichever file asks the question.
+struct QuestionReadFailures {
+  ReadFailure name;
+  ReadFailure device;
+  ReadFailure hours;
+  ReadFailure repeat;
+};
+
+inline constexpr QuestionReadFailures kReadFailures = {
+    .name = {"I was unable to get your name.", {"src/main:40:42"}},
+    .device = {"Failed to read user input.", {"src/main:49:47"}},
+    .hours = {"Failed to read input.", {"src/main:10:44"}},
+    .repeat = {"Failed to read user input.", {"src/main:128:43"}},
 };
 
 inline constexpr std::string_view kInvalidInputMessage = "You have not entered a valid input.\n";

@@ -3,9 +3,8 @@
 #include "console/console_out.h"
 
 #include <algorithm>
-#include <span>
 
-#include "platform/platform.h"
+#include "platform/whole_transfer.h"
 
 namespace quorvane {
 namespace {
@@ -16,19 +15,11 @@ constexpr std::string_view kWriteZeroMessage = "failed to write whole buffer";
 // much of it was passed before any failure. A step that moves nothing would
 // repeat forever, so it is a failure of its own.
 platform::Transfer transfer_all(std::string_view text) {
-  std::size_t passed = 0;
-  while (passed < text.size()) {
-    const auto rest = text.substr(passed);
-    const auto step = platform::write_standard_output(std::span{rest.data(), rest.size()});
-    if (step.error) {
-      return {passed, step.error};
-    }
-    if (step.count == 0) {
-      return {passed, ConsoleError::fixed(ErrorCategory::WriteZero, kWriteZeroMessage)};
-    }
-    passed += std::min(step.count, rest.size());
+  platform::Transfer passed = platform::transfer_whole(text, platform::write_standard_output);
+  if (!passed.error && passed.count < text.size()) {
+    passed.error = ConsoleError::fixed(ErrorCategory::WriteZero, kWriteZeroMessage);
   }
-  return {passed, std::nullopt};
+  return passed;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "console/console_out.h"
+#include "console/print_failure.h"
 #include "platform/console_error.h"
 #include "text/render_float.h"
 #include "text/render_int.h"

@@ -4,6 +4,7 @@
 
 #include "console/console_out.h"
 #include "platform/platform.h"
+#include "platform/whole_transfer.h"
 
 namespace quorvane {
 namespace {

@@ -10,7 +10,7 @@
 #include "answers/reply_failures.h"
 #include "console/print_message.h"
 #include "main/device_catalogue.h"
-#include "main/question_read_failures.h"
+#include "report/figures.h"
 #include "report/report.h"
 
 namespace quorvane {
@@ -43,25 +43,18 @@ std::int32_t ask_device_hours(std::string_view device_name) {
 }  // namespace
 
 void run_assessment() {
-  float hourly_total = 0.0F;
-  std::int32_t smartphone_hours = 0;
-
   print_message(kWelcome);
   print_message(kIntroduction);
   print_message(kNameQuestion);
   LineBuffer name_buffer;
   const std::string_view name = read_required_answer_line(name_buffer, kReadFailures.name);
 
-  for (std::size_t position = 0; position < DeviceCatalogue::kSize; ++position) {
-    const DeviceEntry device = device_entry(position);
-    const std::int32_t hours = ask_device_hours(device.device_name);
-    if (position == DeviceCatalogue::kSmartphonePosition) {
-      smartphone_hours = hours;
-    }
-    hourly_total = add_share(hourly_total, hours, device.factor);
+  DeviceHours hours{};
+  for (std::size_t position = 0; position < kDeviceCatalogue.size(); ++position) {
+    hours[position] = ask_device_hours(kDeviceCatalogue[position].device_name);
   }
 
-  print_report(name, hourly_total, smartphone_hours);
+  print_report(name, hourly_total_of(kDeviceCatalogue, hours), hours[kSmartphonePosition]);
 }
 
 }  // namespace quorvane

@@ -8,7 +8,6 @@
 #include "console/print_message.h"
 #include "console/process_end.h"
 #include "main/assessment.h"
-#include "main/question_read_failures.h"
 #include "platform/platform.h"
 
 namespace quorvane {

@@ -38,30 +38,16 @@ struct Transfer {
 // missing or closed standard output accepts everything and shows nothing.
 [[nodiscard]] Transfer write_standard_output(std::span<const char> bytes);
 
-// Writes all of `text` to standard error, without a buffer, and says
-// whether it did. A failure has nowhere to be reported: it only stops the
-// writing. (A missing or closed standard error shows nothing, whichever it
-// says.)
-[[nodiscard]] bool write_standard_error(std::string_view text);
-
-// Standard error written piece by piece, up to the first piece that it does
-// not take whole: after that nothing more is written, so that what it shows
-// is cut short, never left with a hole in it.
-class StandardErrorPieces {
- public:
-  void write(std::string_view piece) {
-    if (open_) open_ = write_standard_error(piece);
-  }
-  [[nodiscard]] bool open() const { return open_; }
-
- private:
-  bool open_ = true;
-};
+// Passes bytes to standard error, without a buffer; the count may be short
+// of the whole (whole_transfer.h offers the rest). What a missing or closed
+// standard error does is the platform's: it takes the text as shown, or
+// fails.
+[[nodiscard]] Transfer write_standard_error(std::span<const char> bytes);
 
 // Writes a trace of the calling thread's stack to standard error, where the
 // platform can produce one, and a line that says there is none where it
 // cannot. Like the failure report, it stops at the first piece that
-// standard error does not take.
+// standard error does not take (StandardErrorPieces).
 void write_backtrace();
 
 // Blocks the calling thread for the whole duration.

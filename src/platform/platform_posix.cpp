@@ -30,6 +30,7 @@
 #include "platform/platform.h"
 #include "platform/posix_calls.h"
 #include "platform/process_calls.h"
+#include "platform/whole_transfer.h"
 
 namespace quorvane::platform {
 
@@ -164,22 +165,11 @@ Transfer write_standard_output(std::span<const char> bytes) {
                      [&] { return system_write(STDOUT_FILENO, bytes.data(), bytes.size()); });
 }
 
-// Standard error has no buffer: short writes are continued here. A closed
-// descriptor, a failure or a write that takes nothing ends it: there is
-// nowhere left to say anything.
-bool write_standard_error(std::string_view text) {
+// A closed standard error fails: there is nowhere left to say anything.
+Transfer write_standard_error(std::span<const char> bytes) {
   ignore_broken_pipe_signal();
-  const Transfer closed{0, ConsoleError::os(EBADF)};
-  while (!text.empty()) {
-    const Transfer step = keep_trying(STDERR_FILENO, POLLOUT, closed, [&] {
-      return system_write(STDERR_FILENO, text.data(), text.size());
-    });
-    if (step.error || step.count == 0) {
-      return false;
-    }
-    text.remove_prefix(std::min(step.count, text.size()));
-  }
-  return true;
+  return keep_trying(STDERR_FILENO, POLLOUT, Transfer{0, ConsoleError::os(EBADF)},
+                     [&] { return system_write(STDERR_FILENO, bytes.data(), bytes.size()); });
 }
 
 // One line per frame, innermost first: the function's demangled name and the
@@ -233,7 +223,8 @@ void write_backtrace() {
 // Where the C library cannot walk the stack, the report says so in place of
 // the trace.
 void write_backtrace() {
-  static_cast<void>(write_standard_error("stack backtrace: not available on this system\n"));
+  StandardErrorPieces error_output;
+  error_output.write("stack backtrace: not available on this system\n");
 }
 #endif
 

@@ -26,6 +26,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/whole_transfer.h"
 
 namespace quorvane::platform {
 namespace {
@@ -109,15 +110,8 @@ Transfer write_standard_output(std::span<const char> bytes) {
   return write_to_page(kStandardOutput, bytes);
 }
 
-bool write_standard_error(std::string_view text) {
-  while (!text.empty()) {
-    const Transfer written = write_to_page(kStandardError, text);
-    if (written.error) {
-      return false;  // nowhere left to say anything
-    }
-    text.remove_prefix(written.count);
-  }
-  return true;
+Transfer write_standard_error(std::span<const char> bytes) {
+  return write_to_page(kStandardError, bytes);
 }
 
 void write_backtrace() {

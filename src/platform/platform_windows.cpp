@@ -23,6 +23,7 @@
 
 #include "platform/platform.h"
 #include "platform/process_calls.h"
+#include "platform/whole_transfer.h"
 #include "platform/windows_calls.h"
 #include "platform/windows_console.h"
 #include "platform/windows_console_read_rules.h"
@@ -87,7 +88,8 @@ bool is_console(HANDLE handle) {
 }
 
 [[noreturn]] void stop_not_synchronous() {
-  static_cast<void>(write_standard_error(kNotSynchronous));
+  StandardErrorPieces error_output;
+  error_output.write(kNotSynchronous);
   fail_fast();
 }
 
@@ -223,13 +225,8 @@ Transfer write_standard_output(std::span<const char> bytes) {
 
 // A missing or closed standard error takes the text as shown, as standard
 // output does.
-bool write_standard_error(std::string_view text) {
-  while (!text.empty()) {
-    const auto step = write_handle(STD_ERROR_HANDLE, std::span{text.data(), text.size()});
-    if (step.error || step.count == 0) return false;
-    text.remove_prefix(std::min(step.count, text.size()));
-  }
-  return true;
+Transfer write_standard_error(std::span<const char> bytes) {
+  return write_handle(STD_ERROR_HANDLE, bytes);
 }
 
 namespace {

@@ -8,6 +8,8 @@
 
 #include <string_view>
 
+#include "report/figures.h"
+
 namespace quorvane::advice {
 
 inline constexpr std::string_view kAboveBeforeName = "Dear ";
@@ -77,3 +79,29 @@ Here are some additional ways to reduce your carbon footprint:
     "            \n";
 
 }  // namespace quorvane::advice
+
+namespace quorvane {
+
+// One band's advice in its pieces: the name goes between the first two, the
+// smartphone hours between the last two. An advice without hours has no
+// piece before them.
+struct Advice {
+  std::string_view before_name;
+  std::string_view before_hours;
+  std::string_view end;
+
+  [[nodiscard]] constexpr bool names_hours() const { return !before_hours.empty(); }
+};
+
+constexpr Advice advice_for(FootprintBand band) {
+  switch (band) {
+    case FootprintBand::Above:
+      return {advice::kAboveBeforeName, advice::kAboveBeforeHours, advice::kAboveEnd};
+    case FootprintBand::Around:
+      return {advice::kAroundBeforeName, advice::kAroundBeforeHours, advice::kAroundEnd};
+    case FootprintBand::Below: break;
+  }
+  return {advice::kBelowBeforeName, {}, advice::kBelowEnd};
+}
+
+}  // namespace quorvane

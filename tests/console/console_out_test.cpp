@@ -191,9 +191,7 @@ TEST(PrintMessage, FailedWriteStopsTheMessageAndEndsTheProgram) {
   // Only the failing line was tried: nothing after it was written.
   EXPECT_EQ(attempts, (std::vector<std::string>{"first\n"}));
   // The same site whichever compiler built the program: scripts match it.
-  EXPECT_EQ(scripted.standard_error(),
-            failure_report("src/console/print_message.cpp:9:65",
-                           "failed printing to stdout: system text 32 (os error 32)"));
+  EXPECT_EQ(scripted.standard_error(), print_failure_report("system text 32 (os error 32)"));
 }
 
 TEST(PrintMessage, RendersNumbersInPlace) {

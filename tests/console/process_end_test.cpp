@@ -7,12 +7,16 @@
 #include <algorithm>
 #include <vector>
 
+#include "answers/reply_failures.h"
 #include "console/console_out.h"
 #include "support/failure_report.h"
 #include "support/scripted_platform.h"
 
 namespace quorvane::testing {
 namespace {
+
+// A failure as the name question reports one.
+constexpr ReadFailure kNameRead = kReadFailures.name;
 
 // The hint is there when the variable is absent or "0", and gives way to a
 // backtrace otherwise.
@@ -27,15 +31,13 @@ TEST_P(FailureReport, HasHeadingFailureLineAndHintOrBacktrace) {
   ScriptedPlatform& scripted = reset_scripted_platform();
   scripted.backtrace_variable = GetParam().variable;
   const auto status = exit_status_of([] {
-    abort_with_console_failure("I was unable to get your name.", FixedSite{"src/main:40:42"},
+    abort_with_console_failure(kNameRead.failure_message, kNameRead.failure_location,
                                ConsoleError::fixed(ErrorCategory::InvalidData, "bad"),
                                DescriptionForm::Detailed);
   });
   EXPECT_EQ(status, 101);
   EXPECT_EQ(scripted.standard_error(),
-            failure_report("src/main:40:42",
-                           "I was unable to get your name.: " + error_record("InvalidData", "bad"),
-                           GetParam().hint));
+            failure_report(kNameRead, error_record("InvalidData", "bad"), GetParam().hint));
   EXPECT_EQ(scripted.backtraces_written, GetParam().hint ? 0 : 1);
 }
 
@@ -84,7 +86,7 @@ TEST(AbortWithConsoleFailure, ReportPrecedesTheHeldOutput) {
 // out what standard output held.
 TEST(AbortWithConsoleFailure, AFailedPieceCutsTheReportThere) {
   const auto fail = [] {
-    abort_with_console_failure("I was unable to get your name.", FixedSite{"src/main:40:42"},
+    abort_with_console_failure(kNameRead.failure_message, kNameRead.failure_location,
                                ConsoleError::os(28), DescriptionForm::Detailed);
   };
   for (const bool backtrace : {false, true}) {

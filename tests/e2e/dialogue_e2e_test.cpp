@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "answers/reply_failures.h"
 #include "e2e/run_binary.h"
 #include "support/dialogue_text.h"
 
@@ -55,7 +56,7 @@ TEST(Dialogue, WithStandardOutputClosedTheDialogueStillRunsToItsEnd) {
   const Result run = run_quorvane(
       {.input = "Tester\n" + answers_for({3, 0, 0, 2}) + "y\n", .output_kind = Output::Closed});
   EXPECT_EQ(run.exit_status, 101);
-  EXPECT_NE(run.error_output.find("src/main:40:42"), std::string::npos);
+  EXPECT_NE(run.error_output.find(kReadFailures.name.failure_location.text), std::string::npos);
   const Result quiet = run_quorvane({.input = kSessionInput, .output_kind = Output::Closed});
   EXPECT_EQ(quiet.exit_status, 0);
   EXPECT_EQ(quiet.error_output, "");

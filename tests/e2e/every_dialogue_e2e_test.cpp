@@ -99,8 +99,8 @@ class ReportChecker {
     }
     const std::string smartphone = std::to_string(hours[1]);
     const std::string advice =
-        exact.band == testing::Band::Above    ? testing::above_advice(kName, smartphone)
-        : exact.band == testing::Band::Around ? testing::around_advice(kName, smartphone)
+        exact.band == FootprintBand::Above    ? testing::above_advice(kName, smartphone)
+        : exact.band == FootprintBand::Around ? testing::around_advice(kName, smartphone)
                                               : testing::below_advice(kName);
     // Everything else, byte for byte, around the figures as printed.
     const std::string expected = std::string(testing::kGreeting) + testing::questions_for(hours) +

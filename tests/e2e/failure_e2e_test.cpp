@@ -8,6 +8,8 @@
 #include <csignal>
 #include <regex>
 
+#include "answers/reply_failures.h"
+#include "console/print_failure.h"
 #include "e2e/run_binary.h"
 #include "support/dialogue_text.h"
 #include "support/failure_report.h"
@@ -21,16 +23,14 @@ using namespace quorvane::testing;
 struct Question {
   std::string_view name;
   std::string before;
-  std::string_view location;
-  std::string_view message;
+  ReadFailure failure;
 };
 
 const Question kQuestions[] = {
-    {"Name", "", "src/main:40:42", "I was unable to get your name."},
-    {"Device", "Tester\n", "src/main:49:47", "Failed to read user input."},
-    {"Hours", "Tester\ny\n", "src/main:10:44", "Failed to read input."},
-    {"Repeat", "Tester\n" + answers_for({0, 0, 0, 0}), "src/main:128:43",
-     "Failed to read user input."},
+    {"Name", "", kReadFailures.name},
+    {"Device", "Tester\n", kReadFailures.device},
+    {"Hours", "Tester\ny\n", kReadFailures.hours},
+    {"Repeat", "Tester\n" + answers_for({0, 0, 0, 0}), kReadFailures.repeat},
 };
 
 struct IllFormed {
@@ -49,8 +49,7 @@ TEST(ConsoleFailure, IllFormedUtf8AtEachQuestion) {
           run_quorvane({.input = question.before + "x" + std::string(bytes.bytes) + "\n"});
       EXPECT_EQ(run.exit_status, 101);
       EXPECT_EQ(run.error_output,
-                failure_report(question.location, std::string(question.message) + ": " +
-                                                      error_record("InvalidData", kNotUtf8)));
+                failure_report(question.failure, error_record("InvalidData", kNotUtf8)));
     }
   }
 }
@@ -62,8 +61,7 @@ TEST(ConsoleFailure, EndOfInputInsideAnAssessmentAtEachQuestion) {
     const Result run = run_quorvane({.input = question.before});
     EXPECT_EQ(run.exit_status, 101);
     EXPECT_EQ(run.error_output,
-              failure_report(question.location, std::string(question.message) + ": " +
-                                                    error_record("UnexpectedEof", kEndedEarly)));
+              failure_report(question.failure, error_record("UnexpectedEof", kEndedEarly)));
   }
 }
 
@@ -79,9 +77,8 @@ TEST(ConsoleFailure, StandardInputADirectory) {
   const Result run = run_quorvane({.input_kind = Input::Directory});
   EXPECT_EQ(run.exit_status, 101);
   EXPECT_EQ(run.error_output,
-            failure_report("src/main:40:42",
-                           "I was unable to get your name.: Os { code: 21, kind: IsADirectory, "
-                           "message: \"Is a directory\" }"));
+            failure_report(kReadFailures.name,
+                           "Os { code: 21, kind: IsADirectory, message: \"Is a directory\" }"));
   EXPECT_EQ(run.output, kGreeting);
 }
 
@@ -91,7 +88,8 @@ TEST(ConsoleFailure, NonBlockingInputIsWaitedFor) {
   if (target().windows) GTEST_SKIP() << "descriptor flags are POSIX";
   const Result run = run_quorvane({.input = "Tester\n", .non_blocking_late_input = true});
   EXPECT_EQ(run.exit_status, 101);
-  EXPECT_NE(run.error_output.find("src/main:49:47"), std::string::npos) << run.error_output;
+  EXPECT_NE(run.error_output.find(kReadFailures.device.failure_location.text), std::string::npos)
+      << run.error_output;
   EXPECT_NE(run.error_output.find("UnexpectedEof"), std::string::npos);
 }
 
@@ -102,25 +100,21 @@ TEST(ConsoleFailure, StandardInputClosedIsTheEndOfInput) {
   EXPECT_NE(run.error_output.find("UnexpectedEof"), std::string::npos);
 }
 
-// The output routine's check has one location of its own, inside src/console.
-const std::regex kPrintFailureHeading(
-    "thread 'main' panicked at src/console/[a-z_]+\\.cpp:[0-9]+:[0-9]+:\n");
-
 // The failure line of a failed write: the system's text and its code. On
 // Windows the text is the one FormatMessageW gives for the code reported.
 void expect_print_failure(const Result& run, const std::vector<int>& codes,
                           std::string_view native_text) {
   EXPECT_EQ(run.exit_status, 101);
   EXPECT_FALSE(run.signal) << "killed by signal " << run.signal.value_or(0);
-  std::smatch heading;
-  ASSERT_TRUE(std::regex_search(run.error_output, heading, kPrintFailureHeading))
-      << run.error_output;
-  EXPECT_EQ(heading.position(0), 0);
-  const std::string rest = run.error_output.substr(static_cast<std::size_t>(heading.length(0)));
+  // The output routine's check has one site of its own, for every message.
+  const std::string heading =
+      "thread 'main' panicked at " + std::string(kPrintFailureSite.text) + ":\n";
+  ASSERT_TRUE(run.error_output.starts_with(heading)) << run.error_output;
+  const std::string rest = run.error_output.substr(heading.size());
   std::smatch line;
-  ASSERT_TRUE(std::regex_match(
-      rest, line,
-      std::regex("failed printing to stdout: (.*) \\(os error ([0-9]+)\\)\n([\\s\\S]*)")))
+  ASSERT_TRUE(std::regex_match(rest, line,
+                               std::regex(std::string(kPrintFailureMessage) +
+                                          ": (.*) \\(os error ([0-9]+)\\)\n([\\s\\S]*)")))
       << rest;
   const int code = std::stoi(line[2]);
   EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end()) << code;

@@ -23,6 +23,7 @@
 #include <string>
 #include <thread>
 
+#include "answers/reply_failures.h"
 #include "e2e/run_binary.h"
 #include "support/dialogue_text.h"
 #include "support/failure_report.h"
@@ -49,8 +50,7 @@ TEST(HostileInput, ABinaryFileIsAFailedReadOfTheName) {
   EXPECT_EQ(run.exit_status, 101);
   EXPECT_EQ(run.output, kGreeting);
   EXPECT_EQ(run.error_output,
-            failure_report("src/main:40:42", "I was unable to get your name.: " +
-                                                 error_record("InvalidData", kNotUtf8)));
+            failure_report(kReadFailures.name, error_record("InvalidData", kNotUtf8)));
 }
 
 // The program's own executable as its input: whatever question its first
@@ -61,7 +61,13 @@ TEST(HostileInput, AnExecutableAsInputEndsWithOneReport) {
   EXPECT_EQ(run.exit_status, 101);
   const std::string failure_line_end =
       ": " + error_record("InvalidData", kNotUtf8) + "\n" + std::string(kBacktraceHint);
-  EXPECT_TRUE(run.error_output.starts_with("thread 'main' panicked at src/main:"))
+  const ReadFailure questions[] = {kReadFailures.name, kReadFailures.device, kReadFailures.hours,
+                                   kReadFailures.repeat};
+  EXPECT_TRUE(std::any_of(std::begin(questions), std::end(questions),
+                          [&](const ReadFailure& asked) {
+                            return run.error_output ==
+                                   failure_report(asked, error_record("InvalidData", kNotUtf8));
+                          }))
       << run.error_output;
   EXPECT_TRUE(run.error_output.ends_with(failure_line_end)) << run.error_output;
   EXPECT_EQ(std::count(run.error_output.begin(), run.error_output.end(), '\n'), 3);
@@ -114,7 +120,8 @@ TEST(HostileInput, AFifoWhoseWriterLeavesIsTheEndOfInput) {
   EXPECT_EQ(run.exit_status, 101);
   EXPECT_EQ(run.output, piped.output);
   EXPECT_EQ(run.error_output, piped.error_output);
-  EXPECT_NE(run.error_output.find("src/main:10:44"), std::string::npos) << run.error_output;
+  EXPECT_NE(run.error_output.find(kReadFailures.hours.failure_location.text), std::string::npos)
+      << run.error_output;
 }
 
 // The program on a terminal of its own, the session's leader, whose other

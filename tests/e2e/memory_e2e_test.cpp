@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "answers/reply_failures.h"
 #include "e2e/run_binary.h"
 #include "support/failure_report.h"
 
@@ -66,32 +67,25 @@ std::vector<Starved> starved_runs() {
       {"IllFormedName",
        {.input = "x\xFF\n", .input_kind = Input::File},
        // A short line is held in place: nothing is allocated before the report.
-       failure_report("src/main:40:42",
-                      "I was unable to get your name.: " + error_record("InvalidData", kNotUtf8))},
+       failure_report(kReadFailures.name, error_record("InvalidData", kNotUtf8))},
       {"WholeAssessmentThenIllFormed",
        {.input = "Tester\ny\n3\nn\nn\ny\n2\n\xFF\n", .input_kind = Input::File},
-       failure_report("src/main:128:43",
-                      "Failed to read user input.: " + error_record("InvalidData", kNotUtf8))},
+       failure_report(kReadFailures.repeat, error_record("InvalidData", kNotUtf8))},
       {"DirectoryAsInput",
        {.input_kind = Input::Directory},
-       failure_report("src/main:40:42",
-                      "I was unable to get your name.: Os { code: 21, kind: IsADirectory, "
-                      "message: \"Is a directory\" }")},
+       failure_report(kReadFailures.name,
+                      "Os { code: 21, kind: IsADirectory, message: \"Is a directory\" }")},
       {"OutputOnDevFull",
        {.input = "Tester\n", .input_kind = Input::File, .output_kind = Output::DevFull},
        ""},
       {"LongNameThenEndOfInput",
        {.input = long_name + "\n", .input_kind = Input::File, .output_kind = Output::File},
-       failure_report("src/main:49:47",
-                      "Failed to read user input.: " + error_record("UnexpectedEof", kEndedEarly)),
+       failure_report(kReadFailures.device, error_record("UnexpectedEof", kEndedEarly)),
        is_doubled_block},
   };
 }
 
-const std::regex kFullDiskReport(
-    "thread 'main' panicked at src/console/[a-z_]+\\.cpp:[0-9]+:[0-9]+:\n"
-    "failed printing to stdout: No space left on device \\(os error 28\\)\n" +
-    std::string(kBacktraceHint));
+const std::string kFullDiskReport = print_failure_report("No space left on device (os error 28)");
 const std::regex kMemoryLine("memory allocation of ([0-9]+) bytes failed\n");
 
 TEST(MemoryStarvation, EveryLimitGivesTheReportOrTheMemoryLine) {
@@ -108,8 +102,7 @@ TEST(MemoryStarvation, EveryLimitGivesTheReportOrTheMemoryLine) {
     const Result free_run = run_quorvane(starved.options);
     ASSERT_EQ(free_run.exit_status, 101) << free_run.error_output;
     if (starved.report.empty()) {
-      ASSERT_TRUE(std::regex_match(free_run.error_output, kFullDiskReport))
-          << free_run.error_output;
+      ASSERT_EQ(free_run.error_output, kFullDiskReport);
       starved.report = free_run.error_output;
     }
     ASSERT_EQ(free_run.error_output, starved.report);

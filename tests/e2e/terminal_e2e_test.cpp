@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "answers/reply_failures.h"
 #include "e2e/run_binary.h"
 #include "support/dialogue_text.h"
 #include "support/failure_report.h"
@@ -296,9 +297,8 @@ TEST(Terminal, CtrlDAtTheNameQuestionIsAFailedRead) {
   EXPECT_EQ(terminal.finish(), 101);
   EXPECT_TRUE(terminal.text().ends_with(
       "Please tell me your name:\n" +
-      testing::failure_report("src/main:40:42",
-                              "I was unable to get your name.: " +
-                                  testing::error_record("UnexpectedEof", testing::kEndedEarly))))
+      testing::failure_report(kReadFailures.name,
+                              testing::error_record("UnexpectedEof", testing::kEndedEarly))))
       << terminal.text();
 }
 
@@ -366,9 +366,8 @@ TEST_F(WindowsCtrlZ, AloneAtTheNameQuestionIsTheEndOfInput) {
   EXPECT_EQ(terminal.finish(), 101);
   EXPECT_TRUE(terminal.shown().ends_with(
       std::string(kNameQuestion) +
-      testing::failure_report("src/main:40:42",
-                              "I was unable to get your name.: " +
-                                  testing::error_record("UnexpectedEof", testing::kEndedEarly))))
+      testing::failure_report(kReadFailures.name,
+                              testing::error_record("UnexpectedEof", testing::kEndedEarly))))
       << terminal.shown();
 }
 

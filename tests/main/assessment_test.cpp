@@ -6,28 +6,29 @@
 #include <cmath>
 #include <cstdint>
 
+#include "answers/reply_failures.h"
 #include "main/device_catalogue.h"
+#include "report/figures.h"
 #include "support/dialogue_text.h"
+#include "support/exact_figures.h"
 #include "support/failure_report.h"
 #include "support/scripted_platform.h"
 
 namespace quorvane::testing {
 namespace {
 
-enum class Band { Below, Around, Above };
-
 struct WorkedExample {
   std::array<int, 4> hours;
   std::string_view hourly, daily, yearly;
-  Band band;
+  FootprintBand band;
   std::string_view advice_hours;
 };
 
 std::string advice_for(const WorkedExample& example, std::string_view name) {
   switch (example.band) {
-    case Band::Above: return above_advice(name, example.advice_hours);
-    case Band::Around: return around_advice(name, example.advice_hours);
-    case Band::Below: return below_advice(name);
+    case FootprintBand::Above: return above_advice(name, example.advice_hours);
+    case FootprintBand::Around: return around_advice(name, example.advice_hours);
+    case FootprintBand::Below: return below_advice(name);
   }
   return {};
 }
@@ -51,40 +52,64 @@ TEST_P(WorkedExamples, WholeSessionPrintsExactBytes) {
 INSTANTIATE_TEST_SUITE_P(
     Report, WorkedExamples,
     ::testing::Values(
-        WorkedExample{{0, 0, 0, 0}, "0", "0", "0", Band::Below, ""},
-        WorkedExample{{3, 0, 0, 2}, "95.2", "2284.7998", "833952", Band::Below, ""},
-        WorkedExample{{2, 3, 0, 0}, "71.96", "1727.04", "630369.56", Band::Below, ""},
-        WorkedExample{{0, 8, 0, 0}, "42.56", "1021.44006", "372825.63", Band::Below, ""},
-        WorkedExample{{1, 1, 1, 1}, "40.6", "974.39996", "355656", Band::Below, ""},
-        WorkedExample{{10, 0, 12, 0}, "300.16", "7203.84", "2629401.8", Band::Around, "0"},
-        WorkedExample{{10, 5, 0, 0}, "306.6", "7358.4004", "2685816", Band::Around, "5"},
-        WorkedExample{{24, 6, 0, 0}, "703.92", "16894.08", "6166339", Band::Above, "6"},
-        WorkedExample{{15, 22, 17, 24}, "700", "16800", "6132000", Band::Above, "22"},
-        WorkedExample{{24, 24, 24, 24}, "974.4", "23385.602", "8535744", Band::Above, "24"},
+        WorkedExample{{0, 0, 0, 0}, "0", "0", "0", FootprintBand::Below, ""},
+        WorkedExample{{3, 0, 0, 2}, "95.2", "2284.7998", "833952", FootprintBand::Below, ""},
+        WorkedExample{{2, 3, 0, 0}, "71.96", "1727.04", "630369.56", FootprintBand::Below, ""},
+        WorkedExample{{0, 8, 0, 0}, "42.56", "1021.44006", "372825.63", FootprintBand::Below, ""},
+        WorkedExample{{1, 1, 1, 1}, "40.6", "974.39996", "355656", FootprintBand::Below, ""},
+        WorkedExample{{10, 0, 12, 0}, "300.16", "7203.84", "2629401.8", FootprintBand::Around, "0"},
+        WorkedExample{{10, 5, 0, 0}, "306.6", "7358.4004", "2685816", FootprintBand::Around, "5"},
+        WorkedExample{{24, 6, 0, 0}, "703.92", "16894.08", "6166339", FootprintBand::Above, "6"},
+        WorkedExample{{15, 22, 17, 24}, "700", "16800", "6132000", FootprintBand::Above, "22"},
+        WorkedExample{
+            {24, 24, 24, 24}, "974.4", "23385.602", "8535744", FootprintBand::Above, "24"},
         // Between 550 and 700: the Around advice, not Below.
-        WorkedExample{{21, 0, 0, 0}, "588", "14112", "5150880", Band::Around, "0"}));
+        WorkedExample{{21, 0, 0, 0}, "588", "14112", "5150880", FootprintBand::Around, "0"}));
 
-float hourly_total_for(const std::array<std::int32_t, 4>& hours) {
-  float total = 0.0F;
-  for (std::size_t i = 0; i < hours.size(); ++i) {
-    total = add_share(total, hours[i], device_entry(i).factor);
-  }
-  return total;
+float hourly_total_for(const DeviceHours& hours) {
+  return hourly_total_of(kDeviceCatalogue, hours);
+}
+
+std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+
+// Hours that show binary32 at work, and each band.
+constexpr DeviceHours kHeldToTheExactFigures[] = {{0, 1, 2, 2},     {0, 0, 1, 24},   {1, 1, 1, 1},
+                                                  {3, 0, 0, 2},     {0, 8, 0, 0},    {10, 0, 12, 0},
+                                                  {15, 22, 17, 24}, {24, 24, 24, 24}};
+
+std::string hours_text(const DeviceHours& hours) {
+  return std::to_string(hours[0]) + " " + std::to_string(hours[1]) + " " +
+         std::to_string(hours[2]) + " " + std::to_string(hours[3]);
 }
 
 // Every product and partial sum is rounded to binary32, in catalogue order;
-// a double sum or another order gives a different last bit.
+// a double sum or another order gives a different last bit. The program's
+// sum is held to the exact one, and to the values that show the rounding.
 TEST(HourlyTotal, IsTheExactBinary32Result) {
   const float near_19_88 = 19.88F;
   const float near_136_08 = 136.08F;
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(hourly_total_for({0, 1, 2, 2})),
-            std::bit_cast<std::uint32_t>(std::nextafter(near_19_88, 100.0F)));
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(hourly_total_for({0, 0, 1, 24})),
-            std::bit_cast<std::uint32_t>(std::nextafter(near_136_08, 0.0F)));
+  EXPECT_EQ(bits(hourly_total_for({0, 1, 2, 2})), bits(std::nextafter(near_19_88, 100.0F)));
+  EXPECT_EQ(bits(hourly_total_for({0, 0, 1, 24})), bits(std::nextafter(near_136_08, 0.0F)));
   EXPECT_EQ(hourly_total_for({1, 1, 1, 1}), 40.6F);
   EXPECT_EQ(hourly_total_for({24, 24, 24, 24}), 974.4F);
   EXPECT_EQ(hourly_total_for({24, 0, 0, 0}), 672.0F);
   EXPECT_EQ(hourly_total_for({0, 0, 0, 0}), 0.0F);
+  for (const DeviceHours& hours : kHeldToTheExactFigures) {
+    EXPECT_EQ(bits(hourly_total_for(hours)), bits(exact_figures(hours).hourly.as_float()))
+        << hours_text(hours);
+  }
+}
+
+// The daily and yearly figures and the band, from the program's hourly
+// total, against the exact ones.
+TEST(Figures, AreTheExactBinary32Products) {
+  for (const DeviceHours& hours : kHeldToTheExactFigures) {
+    const Figures figures = figures_of(hourly_total_for(hours));
+    const ExactFigures exact = exact_figures(hours);
+    EXPECT_EQ(bits(figures.daily), bits(exact.daily.as_float())) << hours_text(hours);
+    EXPECT_EQ(bits(figures.yearly), bits(exact.yearly.as_float())) << hours_text(hours);
+    EXPECT_EQ(figures.band, exact.band) << hours_text(hours);
+  }
 }
 
 TEST(Assessment, RoundedSumsShowInTheReport) {
@@ -130,7 +155,7 @@ TEST(Assessment, SmartphoneHoursAreThoseOfTheSmartphoneAlone) {
 // The catalogue tells the smartphone by its place; a reordered catalogue
 // must move the mark with it.
 TEST(DeviceCatalogue, MarksTheSmartphone) {
-  EXPECT_EQ(DeviceCatalogue::device_names[DeviceCatalogue::kSmartphonePosition], "Smartphone");
+  EXPECT_EQ(kDeviceCatalogue[kSmartphonePosition].device_name, "Smartphone");
 }
 
 // Every device has hours of its own, so the advice can name only the marked
@@ -140,8 +165,8 @@ class AdviceHours : public ::testing::TestWithParam<std::array<int, 4>> {};
 TEST_P(AdviceHours, AreThoseOfTheMarkedDevice) {
   const std::array<int, 4>& hours = GetParam();
   const auto run = run_program("P\n" + answers_for(hours) + "n\n");
-  const std::string named = "You use your smartphone for " +
-                            std::to_string(hours[DeviceCatalogue::kSmartphonePosition]) + " hours.";
+  const std::string named =
+      "You use your smartphone for " + std::to_string(hours[kSmartphonePosition]) + " hours.";
   EXPECT_NE(run.output.find(named), std::string::npos) << run.output;
 }
 
@@ -161,8 +186,7 @@ TEST(Assessment, RepliesAreNormalised) {
 // that question, never an endless repetition.
 struct EndOfInputCase {
   std::string_view input;
-  std::string_view site;
-  std::string_view message;
+  ReadFailure failure;
 };
 
 class EndOfInputInsideAssessment : public ::testing::TestWithParam<EndOfInputCase> {};
@@ -171,18 +195,14 @@ TEST_P(EndOfInputInsideAssessment, IsAFailedReadOfThatQuestion) {
   const auto run = run_program(std::string(GetParam().input));
   EXPECT_EQ(run.exit_status, 101);
   EXPECT_EQ(run.error_output,
-            failure_report(GetParam().site, std::string(GetParam().message) + ": " +
-                                                error_record("UnexpectedEof", kEndedEarly)));
+            failure_report(GetParam().failure, error_record("UnexpectedEof", kEndedEarly)));
   EXPECT_TRUE(run.pauses.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Questions, EndOfInputInsideAssessment,
-                         ::testing::Values(EndOfInputCase{"", "src/main:40:42",
-                                                          "I was unable to get your name."},
-                                           EndOfInputCase{"Name\nmaybe\n", "src/main:49:47",
-                                                          "Failed to read user input."},
-                                           EndOfInputCase{"Name\ny\nlots\n", "src/main:10:44",
-                                                          "Failed to read input."}));
+                         ::testing::Values(EndOfInputCase{"", kReadFailures.name},
+                                           EndOfInputCase{"Name\nmaybe\n", kReadFailures.device},
+                                           EndOfInputCase{"Name\ny\nlots\n", kReadFailures.hours}));
 
 TEST(Assessment, LastLineWithoutLineFeedIsAReply) {
   const auto run = run_program("Tester\n" + answers_for({0, 0, 0, 0}) + "no");

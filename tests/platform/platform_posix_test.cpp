@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "platform/posix_calls.h"
 #include "platform/process_calls.h"
+#include "platform/whole_transfer.h"
 #include "support/scripted_posix.h"
 
 namespace quorvane::platform {
@@ -99,6 +100,13 @@ class PosixPlatform : public ::testing::Test {
   static Transfer write(std::string_view bytes) {
     return write_standard_output(std::span{bytes.data(), bytes.size()});
   }
+  // Standard error as the failure report writes it: whole, its short
+  // writes continued above this file, or not at all.
+  static bool write_error(std::string_view text) {
+    StandardErrorPieces error_output;
+    error_output.write(text);
+    return error_output.open();
+  }
 
  private:
   PosixCalls saved_calls_{};
@@ -110,7 +118,7 @@ TEST_F(PosixPlatform, InterruptedCallsAreMadeAgainOnEveryStream) {
                     PosixStep::at_most(5), fails(EINTR),          PosixStep::at_most(6)};
   EXPECT_EQ(read(4).count, 4U);
   EXPECT_EQ(write("hello").count, 5U);
-  EXPECT_TRUE(write_standard_error("failed"));
+  EXPECT_TRUE(write_error("failed"));
   EXPECT_EQ(scripted_posix().read_from(), (std::vector<int>{0, 0}));
   EXPECT_EQ(scripted_posix().written(),
             (std::vector<std::pair<int, std::string>>{{1, "hello"}, {2, "failed"}}));
@@ -124,7 +132,7 @@ TEST_F(PosixPlatform, NonBlockingDescriptorsAreWaitedForOnEveryStream) {
                     PosixStep::at_most(3), fails(EWOULDBLOCK),    PosixStep::at_most(4)};
   EXPECT_EQ(read(2), (Transfer{2, std::nullopt}));
   EXPECT_EQ(write("out").count, 3U);
-  EXPECT_TRUE(write_standard_error("err!"));
+  EXPECT_TRUE(write_error("err!"));
   EXPECT_EQ(polled(),
             (std::vector<std::pair<int, short>>{{0, POLLIN}, {1, POLLOUT}, {2, POLLOUT}}));
   EXPECT_EQ(scripted_posix().written(),
@@ -144,7 +152,7 @@ TEST_F(PosixPlatform, ShortWriteThenNoSpaceLeft) {
 // failure: there is nowhere left to report it.
 TEST_F(PosixPlatform, StandardErrorContinuesShortWritesAndStopsAtAFailure) {
   script().steps = {PosixStep::at_most(3), PosixStep::at_most(2), fails(ENOSPC)};
-  EXPECT_FALSE(write_standard_error("abcdefgh"));
+  EXPECT_FALSE(write_error("abcdefgh"));
   EXPECT_EQ(scripted_posix().written(),
             (std::vector<std::pair<int, std::string>>{{2, "abc"}, {2, "de"}}));
 }
@@ -155,7 +163,7 @@ TEST_F(PosixPlatform, ClosedDescriptorOnEachStream) {
   script().steps = {fails(EBADF), fails(EBADF), fails(EBADF)};
   EXPECT_EQ(read(8), (Transfer{0, std::nullopt}));
   EXPECT_EQ(write("dropped"), (Transfer{7, std::nullopt}));
-  EXPECT_FALSE(write_standard_error("lost"));
+  EXPECT_FALSE(write_error("lost"));
   EXPECT_TRUE(scripted_posix().written().empty());
 }
 

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "answers/reply_failures.h"
 #include "platform/posix_calls.h"
 #include "platform/process_calls.h"
 #include "support/dialogue_text.h"
@@ -108,28 +109,17 @@ struct Outcome {
   std::vector<std::size_t> output_before;
 };
 
-// The question that a read at this point of the dialogue serves, from the
-// prompt that the clean run showed last.
-struct Question {
-  std::string_view message;
-  std::string_view site;
-};
-
-std::optional<Question> question_after(std::string_view shown) {
+// How a failed read at this point of the dialogue is reported (the
+// program's own table), from the prompt that the clean run showed last.
+std::optional<ReadFailure> question_after(std::string_view shown) {
   const auto last_line_start = shown.substr(0, shown.size() - 1).rfind('\n');
   const std::string_view last_line =
       last_line_start == std::string_view::npos ? shown : shown.substr(last_line_start + 1);
-  if (last_line == "Please tell me your name:\n") {
-    return Question{"I was unable to get your name.", "src/main:40:42"};
-  }
-  if (last_line.starts_with("Do you use a ")) {
-    return Question{"Failed to read user input.", "src/main:49:47"};
-  }
-  if (last_line.starts_with("How many hours do you use your ")) {
-    return Question{"Failed to read input.", "src/main:10:44"};
-  }
+  if (last_line == "Please tell me your name:\n") return kReadFailures.name;
+  if (last_line.starts_with("Do you use a ")) return kReadFailures.device;
+  if (last_line.starts_with("How many hours do you use your ")) return kReadFailures.hours;
   if (last_line == "Do you want to calculate your carbon footprint again? (Y/N)\n") {
-    return Question{"Failed to read user input.", "src/main:128:43"};
+    return kReadFailures.repeat;
   }
   return std::nullopt;
 }
@@ -158,9 +148,6 @@ std::string detailed(const SystemError& error) {
 std::string plain(const SystemError& error) {
   return std::string(error.text) + " (os error " + std::to_string(error.code) + ")";
 }
-
-constexpr std::string_view kPrintSite = "src/console/print_message.cpp:9:65";
-constexpr std::string_view kPrintFailure = "failed printing to stdout";
 
 std::vector<Session> reference_sessions() {
   const std::string two_assessments = "Ada\n" + testing::answers_for({3, 6, 0, 2}) + "y\n" +
@@ -262,16 +249,13 @@ struct PosixSweepRuns {
         EXPECT_TRUE(question) << fault.name << ": no question is asked after\n" << before;
         if (!question) return {};
         const int code = fault.fault == Fault::ReadIoError ? EIO : EISDIR;
-        return testing::failure_report(
-            question->site, std::string(question->message) + ": " + detailed(system_error(code)));
+        return testing::failure_report(*question, detailed(system_error(code)));
       }
       case Fault::WriteNothing:
-        return testing::failure_report(
-            kPrintSite, std::string(kPrintFailure) + ": failed to write whole buffer");
+        return testing::print_failure_report("failed to write whole buffer");
       default: {
         const int code = fault.fault == Fault::WriteNoSpace ? ENOSPC : EPIPE;
-        return testing::failure_report(
-            kPrintSite, std::string(kPrintFailure) + ": " + plain(system_error(code)));
+        return testing::print_failure_report(plain(system_error(code)));
       }
     }
   }

@@ -102,8 +102,6 @@ std::string system_text(DWORD code) {
   return text;
 }
 
-constexpr std::string_view kPrintSite = "src/console/print_message.cpp:9:65";
-
 // Windows' line ends, as a console and a pipe both give them.
 std::string typed(std::string_view lines) {
   std::string text;
@@ -205,8 +203,8 @@ struct WindowsSweepRuns {
     const DWORD code = fault.fault == Fault::ConsoleFullDisk || fault.fault == Fault::PipeFullDisk
                            ? ERROR_DISK_FULL
                            : ERROR_BROKEN_PIPE;
-    return testing::failure_report(kPrintSite, "failed printing to stdout: " + system_text(code) +
-                                                   " (os error " + std::to_string(code) + ")");
+    return testing::print_failure_report(system_text(code) + " (os error " + std::to_string(code) +
+                                         ")");
   }
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "report/figures.h"
 #include "support/dialogue_text.h"
 #include "support/scripted_platform.h"
 

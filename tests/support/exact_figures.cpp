@@ -64,9 +64,9 @@ ExactFigures exact_figures(const std::array<int, 4>& hours) {
     const ExactBinary32 factor = binary32_of_fraction(kFactors[i].hundredths, 100);
     hourly = sum(hourly, product(factor, static_cast<std::uint64_t>(hours[i])));
   }
-  const Band band = hourly.units >= kAboveFrom * kOne    ? Band::Above
-                    : hourly.units >= kAroundFrom * kOne ? Band::Around
-                                                         : Band::Below;
+  const FootprintBand band = hourly.units >= kAboveFrom * kOne    ? FootprintBand::Above
+                             : hourly.units >= kAroundFrom * kOne ? FootprintBand::Around
+                                                                  : FootprintBand::Below;
   return {hourly, product(hourly, kHoursPerDay), product(hourly, kHoursPerYear), band};
 }
 

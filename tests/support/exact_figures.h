@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "report/figures.h"
+
 namespace quorvane::testing {
 
 // A binary32 value of at least 1 (or 0), exactly, in units of 2^-23: every
@@ -25,13 +27,11 @@ struct ExactBinary32 {
 // The decimal `numerator / denominator` rounded to binary32.
 ExactBinary32 binary32_of_fraction(std::uint64_t numerator, std::uint64_t denominator);
 
-enum class Band { Below, Around, Above };
-
 struct ExactFigures {
   ExactBinary32 hourly;
   ExactBinary32 daily;
   ExactBinary32 yearly;
-  Band band;
+  FootprintBand band;
 };
 
 // The report for these hours a day of the laptop, smartphone, earphones and

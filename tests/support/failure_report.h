@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "answers/reply_failures.h"
+#include "console/print_failure.h"
+
 namespace quorvane::testing {
 
 inline constexpr std::string_view kBacktraceHint =
@@ -18,6 +21,20 @@ inline std::string failure_report(std::string_view site, std::string_view failur
                                   bool hint = true) {
   return "thread 'main' panicked at " + std::string(site) + ":\n" + std::string(failure_line) +
          "\n" + (hint ? std::string(kBacktraceHint) : std::string());
+}
+
+// The report of a question's failed read, with the program's own message
+// and site for it (kReadFailures), then ": " and the error's description.
+inline std::string failure_report(const ReadFailure& failure, std::string_view description,
+                                  bool hint = true) {
+  return failure_report(failure.failure_location.text,
+                        std::string(failure.failure_message) + ": " + std::string(description),
+                        hint);
+}
+
+// The report of a failed print, with the program's own message and site.
+inline std::string print_failure_report(std::string_view description, bool hint = true) {
+  return failure_report(ReadFailure{kPrintFailureMessage, kPrintFailureSite}, description, hint);
 }
 
 // The detailed description of one of the program's own fixed-message errors.

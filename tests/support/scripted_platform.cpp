@@ -189,10 +189,13 @@ Transfer write_standard_output(std::span<const char> bytes) {
   return {count, std::nullopt};
 }
 
-bool write_standard_error(std::string_view text) {
+// Past the cut, standard error takes nothing more: the rest of a piece it
+// cut short is offered again, and refused.
+Transfer write_standard_error(std::span<const char> bytes) {
   auto& scripted = scripted_platform();
+  const std::string_view text(bytes.data(), bytes.size());
   if (scripted.error_writes_made++ == scripted.error_write_fails_at) {
-    return false;
+    return {0, ConsoleError::os(testing::kBrokenPipe)};
   }
   std::string_view taken = text;
   if (const auto cut = scripted.error_cut_at) {
@@ -202,7 +205,7 @@ bool write_standard_error(std::string_view text) {
   if (!taken.empty() || taken.size() == text.size()) {
     testing::record(scripted, testing::Stream::Error, taken);
   }
-  return taken.size() == text.size();
+  return {taken.size(), std::nullopt};
 }
 
 void write_backtrace() { ++scripted_platform().backtraces_written; }

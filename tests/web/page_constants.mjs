@@ -28,11 +28,12 @@ const webDir = path.join(sourceDir, 'web');
 
 // Each change, made in a copy of the header: the text it replaces and the new.
 const kChanges = [
-  {header: 'main/device_catalogue.h', from: '{28.0F, 5.32F, 1.68F, 5.6F}',
-    to: '{28.0F, 6.25F, 1.68F, 5.6F}'},
-  {header: 'report/report.h', from: 'HOURS_PER_YEAR = 8760.0F', to: 'HOURS_PER_YEAR = 8784.0F'},
-  {header: 'report/report.h', from: 'AROUND_AVERAGE_MIN = 300.0F',
-    to: 'AROUND_AVERAGE_MIN = 250.0F'},
+  {header: 'main/device_catalogue.h', from: '{"Smartphone", 5.32F}', to: '{"Smartphone", 6.25F}'},
+  {header: 'report/figures.h', from: 'kHoursPerYear = 8760.0F', to: 'kHoursPerYear = 8784.0F'},
+  {header: 'report/figures.h', from: 'kAroundAverageMin = 300.0F',
+    to: 'kAroundAverageMin = 250.0F'},
+  {header: 'report/advice.h', from: 'Even small changes can make a big difference over time!',
+    to: 'Small changes add up!'},
 ];
 
 // The program's constants, as program_constants.cpp writes them from the
@@ -81,7 +82,13 @@ test('the page of this build shows the program\'s factors, hours and band edges'
       assert.deepEqual([shown.perDay, shown.perYear], ['24', '8760']);
       assert.deepEqual(shown.bands, ['300', '300', '700']);
       assert.deepEqual(shown.drawnWith, {devices: constants.devices.map(({name}) => name),
-        aroundFrom: 300, aboveFrom: 700, largestHourly: 974.4});
+        aroundFrom: 300, aboveFrom: 700, largestHourly: 974.4,
+        adviceEndings: constants.adviceEndings});
+      assert.deepEqual(shown.drawnWith.adviceEndings.map(({band}) => band),
+          ['below', 'around', 'above']);
+      for (const {band, ending} of shown.drawnWith.adviceEndings) {
+        assert.match(ending, /^[^\n]*\w[^\n]*\n\s*$/, `${band}: a last line with words, to the end`);
+      }
     });
 
 test('a change in the program\'s headers changes what the page shows and draws with',
@@ -110,6 +117,9 @@ test('a change in the program\'s headers changes what the page shows and draws w
         assert.equal(changed.drawnWith.aroundFrom, 250, 'the scale\'s edge moves too');
         // 24 hours of each: 24 × (28 + 6.25 + 1.68 + 5.6), in binary32.
         assert.equal(changed.drawnWith.largestHourly, 996.72);
+        const around = changed.drawnWith.adviceEndings.find(({band}) => band === 'around');
+        assert.equal(around.ending, 'Small changes add up!\n',
+            'the scale knows the Around advice by its new last line');
       } finally {
         await rm(scratch, {recursive: true, force: true});
       }

@@ -141,12 +141,14 @@ async function main() {
   }
   files['page.css'] = `/* ${kLicence} */\n${css.styles}\n`;
 
-  // The scale and the account need the numbers, the scripts the names.
+  // The scale and the account need the numbers, the scripts the names, and
+  // the scale how each band's advice ends.
   const pageConstants = {
     devices: constants.devices.map(({name}) => name),
     aroundFrom: Number(constants.aroundFrom),
     aboveFrom: Number(constants.aboveFrom),
     largestHourly: Number(constants.largestHourly),
+    adviceEndings: constants.adviceEndings,
   };
   const scripts = {};
   for (const name of kScripts) {
