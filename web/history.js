@@ -503,7 +503,7 @@ class ResultHistory {
   // when it was not asked. check() has the program confirm them.
   static hoursFrom(answers) {
     return Object.fromEntries(kProgram.devices.map((device) => {
-      const question = `How many hours do you use your ${device} in a day?`;
+      const question = kProgram.hoursQuestion.join(device);
       const answer = answers.findLast((given) => given.question === question);
       return [device, answer === undefined ? 0 : Number(answer.text)];
     }));

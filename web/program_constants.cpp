@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "answers/ask_hours.h"
 #include "main/device_catalogue.h"
 #include "report/advice.h"
 #include "report/figures.h"
@@ -87,6 +88,8 @@ int main() {
             << ", \"aboveFrom\": " << figure(quorvane::kAboveAverageMin)
             << ",\n \"largestHourly\": "
             << figure(quorvane::hourly_total_of(kDeviceCatalogue, most))
+            << ",\n \"hoursQuestion\": [" << quoted(quorvane::kHoursQuestionStart) << ", "
+            << quoted(quorvane::kHoursQuestionEnd) << "]"
             << ",\n \"adviceEndings\": [";
   for (std::size_t index = 0; index < kBands.size(); ++index) {
     std::cout << (index == 0 ? "" : ", ") << "{\"band\": " << quoted(kBands[index].name)

@@ -35,7 +35,7 @@ std::optional<std::int32_t> parse_decimal_int32(std::string_view text) {
 std::int32_t ask_hours(std::string_view device_name, const ReadFailure& failure) {
   LineBuffer reply_buffer;
   for (;;) {
-    print_message("\nHow many hours do you use your ", device_name, " in a day?\n");
+    print_message(kHoursQuestionStart, device_name, kHoursQuestionEnd);
     reply_buffer.clear();
     const auto hours = parse_decimal_int32(read_required_answer_line(reply_buffer, failure));
     if (!hours) {

@@ -10,6 +10,11 @@
 
 namespace quorvane {
 
+// The hours question, before and after the device's name (the page finds
+// each answer by it too).
+inline constexpr std::string_view kHoursQuestionStart = "\nHow many hours do you use your ";
+inline constexpr std::string_view kHoursQuestionEnd = " in a day?\n";
+
 // Asks how many hours a day the device is used until the reply is a whole
 // number from 1 to 24, and returns it. A reply that cannot be read is
 // reported with `failure`.

@@ -149,6 +149,7 @@ async function main() {
     aboveFrom: Number(constants.aboveFrom),
     largestHourly: Number(constants.largestHourly),
     adviceEndings: constants.adviceEndings,
+    hoursQuestion: constants.hoursQuestion.map((part) => part.replace(/\n/g, '')),
   };
   const scripts = {};
   for (const name of kScripts) {
