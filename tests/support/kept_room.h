@@ -11,12 +11,21 @@
 // emptied. Which ones are handed on is a matter of speed alone: one left
 // out starts from nothing, and no content passes either way.
 
+#include <utility>
+
 namespace quorvane::testing {
 
-template <typename Container>
-void hand_on_room(Container& fresh, Container& old) {
-  old.clear();
-  fresh.swap(old);
+// Assigns `value` a value-initialised one that has the room of the
+// `buffers` (pointers to members) `value` had.
+template <typename Value, typename... Buffer>
+void start_afresh(Value& value, Buffer... buffers) {
+  Value fresh{};
+  const auto hand_on = [](auto& to, auto& from) {
+    from.clear();
+    to.swap(from);
+  };
+  (hand_on(fresh.*buffers, value.*buffers), ...);
+  value = std::move(fresh);
 }
 
 }  // namespace quorvane::testing

@@ -48,16 +48,11 @@ platform::Transfer input_event(ScriptedPlatform& scripted) {
 }
 
 // A new platform in place of `scripted`, in the room it had grown.
-void start_afresh(ScriptedPlatform& scripted) {
-  ScriptedPlatform fresh;
-  hand_on_room(fresh.input, scripted.input);
-  hand_on_room(fresh.ends_at, scripted.ends_at);
-  hand_on_room(fresh.output_text, scripted.output_text);
-  hand_on_room(fresh.error_text, scripted.error_text);
-  hand_on_room(fresh.extents, scripted.extents);
-  hand_on_room(fresh.pauses, scripted.pauses);
-  hand_on_room(fresh.read_requests, scripted.read_requests);
-  scripted = std::move(fresh);
+void renew(ScriptedPlatform& scripted) {
+  using Platform = ScriptedPlatform;
+  start_afresh(scripted, &Platform::input, &Platform::ends_at, &Platform::output_text,
+               &Platform::error_text, &Platform::extents, &Platform::pauses,
+               &Platform::read_requests);
 }
 
 }  // namespace
@@ -94,10 +89,10 @@ ScriptedPlatform& scripted_platform() {
 
 ScriptedPlatform& reset_scripted_platform(const SessionScript& script) {
   ScriptedPlatform& scripted = scripted_platform();
-  start_afresh(scripted);
+  renew(scripted);
   // Whatever a run left behind goes to the empty record and is dropped.
   reset_process_streams();
-  start_afresh(scripted);
+  renew(scripted);
   static_cast<SessionScript&>(scripted) = script;
   return scripted;
 }

@@ -199,14 +199,9 @@ PosixSystem& scripted_posix() {
 PosixSystem& start_scripted_posix(std::string_view input, bool line_by_line,
                                   std::function<PosixStep(const PosixCallMade&)> plan) {
   PosixSystem& system = scripted_posix();
-  PosixSystem fresh;
-  hand_on_room(fresh.input, system.input);
-  hand_on_room(fresh.calls, system.calls);
-  hand_on_room(fresh.output, system.output);
-  hand_on_room(fresh.error_output, system.error_output);
-  hand_on_room(fresh.writes, system.writes);
-  hand_on_room(fresh.input_ended_at, system.input_ended_at);
-  system = std::move(fresh);
+  using System = PosixSystem;
+  start_afresh(system, &System::input, &System::calls, &System::output, &System::error_output,
+               &System::writes, &System::input_ended_at);
   system.input.assign(input);
   system.line_by_line = line_by_line;
   system.plan = std::move(plan);
