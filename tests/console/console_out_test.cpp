@@ -142,7 +142,7 @@ TEST(PrintMessage, AFailedLineIsNotWrittenAgainWhenTheProcessEnds) {
 // A whole session: every message goes out in as few transfers as the
 // newline rule allows, and each transfer ends a line.
 TEST(ConsoleOut, WholeDialogueTransfers) {
-  const auto run = run_program("Tester\n" + answers_for({10, 5, 0, 0}) + "n\n");
+  const auto run = run_scripted_program("Tester\n" + answers_for({10, 5, 0, 0}) + "n\n");
   for (const auto& transfer : run.transfers) {
     EXPECT_TRUE(transfer.ends_with('\n')) << transfer;
   }
@@ -176,7 +176,7 @@ TEST(ConsoleOut, WholeDialogueTransfers) {
 // questions 2 each, two hours prompts 2 each, figures 2 + 1 + 1, advice 1,
 // repeat question 1, farewell 1.
 TEST(ConsoleOut, OneAssessmentTakesTwentyTwoTransfers) {
-  const auto run = run_program("Tester\n" + answers_for({3, 0, 0, 2}) + "n\n");
+  const auto run = run_scripted_program("Tester\n" + answers_for({3, 0, 0, 2}) + "n\n");
   EXPECT_EQ(run.transfers.size(), 22U);
 }
 

@@ -27,7 +27,7 @@ constexpr std::int64_t kPauseNanoseconds = 5'000'000'000;
 constexpr std::string_view kReportHeading = "thread 'main' panicked at src/";
 // The most a write may take at once: all, a line or so, half the writer's
 // buffer, nearly all of it.
-constexpr std::array<std::size_t, 4> kWriteBlocks = {0, 64, 512, 1000};
+constexpr std::array<std::size_t, 4> kWriteBlocks = {SessionScript::kWhole, 64, 512, 1000};
 
 void check(bool holds) {
   if (!holds) std::abort();
@@ -54,13 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
 
   static SessionRecord reference;
-  play_recorded_session({.input = input}, reference);
+  play_recorded_session({.input = std::string(input), .by_line = true}, reference);
   check_ends_as_a_run_can(reference);
 
   static SessionRecord run;
-  play_recorded_session(
-      {.input = input, .read_block = 1 + data[0] % 64U, .write_block = kWriteBlocks[data[0] / 64U]},
-      run);
+  play_recorded_session({.input = std::string(input),
+                         .read_block = 1 + data[0] % 64U,
+                         .write_block = kWriteBlocks[data[0] / 64U]},
+                        run);
   check(run.output == reference.output);
   check(run.error == reference.error);
   check(run.status == reference.status);

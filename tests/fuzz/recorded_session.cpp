@@ -14,34 +14,21 @@ namespace {
 
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 
-void set_script(testing::ScriptedPlatform& scripted, const SessionScript& script) {
-  scripted.input.assign(script.input);
-  // A read block of 0 is a terminal's: up to the end of the next line.
-  scripted.by_line = script.read_block == 0;
-  if (script.read_block != 0) scripted.read_block = script.read_block;
-  if (script.write_block != 0) scripted.write_block = script.write_block;
-  scripted.ends_at.assign(script.ends_at.begin(), script.ends_at.end());
-  scripted.input_failure = script.input_failure;
-  scripted.output_end = script.output_end;
-  scripted.error_cut_at = script.error_cut_at;
-  scripted.system_text = script.system_text;
-  scripted.category = script.category;
-}
-
 }  // namespace
 
 void play_recorded_session(const SessionScript& script, SessionRecord& record) {
-  testing::ScriptedPlatform& scripted = testing::reset_scripted_platform();
-  set_script(scripted, script);
+  testing::ScriptedPlatform& scripted = testing::reset_scripted_platform(script);
   const auto status = testing::run_entry();
 
-  record.clear();
-  record.status = status.value_or(kFailedFast);
-  record.output.swap(scripted.output_text);
-  record.error.swap(scripted.error_text);
+  std::int64_t paused = 0;
   for (const int seconds : scripted.pauses) {
-    record.paused_nanoseconds += seconds * kNanosecondsPerSecond;
+    paused += seconds * kNanosecondsPerSecond;
   }
+  // Every field, the texts copied into the room the record's own have.
+  record.output.assign(scripted.output_text);
+  record.error.assign(scripted.error_text);
+  record.status = status.value_or(kFailedFast);
+  record.paused_nanoseconds = paused;
   record.output_line_torn = scripted.output_line_torn;
 }
 

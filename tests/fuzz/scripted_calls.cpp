@@ -100,7 +100,8 @@ testing::PosixSystem& script_calls(std::span<const std::uint8_t> script, std::st
 }
 
 SessionScript reference_of(const testing::PosixSystem& played, std::string_view typed) {
-  SessionScript reference{.input = typed};
+  // Read one line a block, as a terminal gives them.
+  SessionScript reference{.input = std::string(typed), .by_line = true};
   reference.ends_at = played.input_ended_at;
   if (const auto& end = played.input_end) {
     if (end->error == EBADF) {

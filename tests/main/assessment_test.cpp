@@ -38,7 +38,7 @@ class WorkedExamples : public ::testing::TestWithParam<WorkedExample> {};
 // One whole session per row: name, the four devices, the report, then no.
 TEST_P(WorkedExamples, WholeSessionPrintsExactBytes) {
   const WorkedExample& example = GetParam();
-  const auto run = run_program("Tester\n" + answers_for(example.hours) + "n\n");
+  const auto run = run_scripted_program("Tester\n" + answers_for(example.hours) + "n\n");
 
   const std::string expected = std::string(kGreeting) + questions_for(example.hours) +
                                figures("Tester", example.hourly, example.daily, example.yearly) +
@@ -113,16 +113,16 @@ TEST(Figures, AreTheExactBinary32Products) {
 }
 
 TEST(Assessment, RoundedSumsShowInTheReport) {
-  const auto run = run_program("A\n" + answers_for({0, 1, 2, 2}) + "n\n");
+  const auto run = run_scripted_program("A\n" + answers_for({0, 1, 2, 2}) + "n\n");
   EXPECT_NE(run.output.find("A, your hourly carbon emissions is 19.880001 gCO2e.\n"),
             std::string::npos);
-  const auto second = run_program("A\n" + answers_for({0, 0, 1, 24}) + "n\n");
+  const auto second = run_scripted_program("A\n" + answers_for({0, 0, 1, 24}) + "n\n");
   EXPECT_NE(second.output.find("A, your hourly carbon emissions is 136.07999 gCO2e.\n"),
             std::string::npos);
 }
 
 TEST(Assessment, UnrecognisedDeviceReplyAsksTheSameDeviceAgain) {
-  const auto run = run_program("Tester\nmaybe\n\nyep\nn\nn\nn\nn\nn\n");
+  const auto run = run_scripted_program("Tester\nmaybe\n\nyep\nn\nn\nn\nn\nn\n");
   const std::string expected =
       std::string(kGreeting) + device_question("Laptop") + std::string(kInvalid) +
       device_question("Laptop") + std::string(kInvalid) + device_question("Laptop") +
@@ -133,22 +133,22 @@ TEST(Assessment, UnrecognisedDeviceReplyAsksTheSameDeviceAgain) {
 
 TEST(Assessment, NameIsTrimmedButOtherwiseKept) {
   const auto run =
-      run_program("  \t Ann  de LA Cruz \xC2\xA0\r\n" + answers_for({0, 0, 0, 0}) + "n\n");
+      run_scripted_program("  \t Ann  de LA Cruz \xC2\xA0\r\n" + answers_for({0, 0, 0, 0}) + "n\n");
   EXPECT_NE(run.output.find(figures("Ann  de LA Cruz", "0", "0", "0")), std::string::npos);
   EXPECT_NE(run.output.find(below_advice("Ann  de LA Cruz")), std::string::npos);
 }
 
 TEST(Assessment, EmptyNameIsAccepted) {
-  const auto run = run_program("\n" + answers_for({24, 6, 0, 0}) + "n\n");
+  const auto run = run_scripted_program("\n" + answers_for({24, 6, 0, 0}) + "n\n");
   EXPECT_NE(run.output.find("\n\n, your hourly carbon emissions is 703.92 gCO2e.\n"),
             std::string::npos);
   EXPECT_NE(run.output.find(above_advice("", "6")), std::string::npos);
 }
 
 TEST(Assessment, SmartphoneHoursAreThoseOfTheSmartphoneAlone) {
-  const auto used = run_program("P\n" + answers_for({24, 7, 24, 24}) + "n\n");
+  const auto used = run_scripted_program("P\n" + answers_for({24, 7, 24, 24}) + "n\n");
   EXPECT_NE(used.output.find("You use your smartphone for 7 hours."), std::string::npos);
-  const auto unused = run_program("P\n" + answers_for({24, 0, 24, 24}) + "n\n");
+  const auto unused = run_scripted_program("P\n" + answers_for({24, 0, 24, 24}) + "n\n");
   EXPECT_NE(unused.output.find("You use your smartphone for 0 hours."), std::string::npos);
 }
 
@@ -164,7 +164,7 @@ class AdviceHours : public ::testing::TestWithParam<std::array<int, 4>> {};
 
 TEST_P(AdviceHours, AreThoseOfTheMarkedDevice) {
   const std::array<int, 4>& hours = GetParam();
-  const auto run = run_program("P\n" + answers_for(hours) + "n\n");
+  const auto run = run_scripted_program("P\n" + answers_for(hours) + "n\n");
   const std::string named =
       "You use your smartphone for " + std::to_string(hours[kSmartphonePosition]) + " hours.";
   EXPECT_NE(run.output.find(named), std::string::npos) << run.output;
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Bands, AdviceHours,
                                            std::array<int, 4>{21, 0, 2, 3}));  // Around
 
 TEST(Assessment, RepliesAreNormalised) {
-  const auto run = run_program("P\n YES \n1\n\xC2\xA0y\xE3\x80\x80\n1\nN\nFalse\nn\n");
+  const auto run = run_scripted_program("P\n YES \n1\n\xC2\xA0y\xE3\x80\x80\n1\nN\nFalse\nn\n");
   EXPECT_EQ(run.output, std::string(kGreeting) + questions_for({1, 1, 0, 0}) +
                             figures("P", "33.32", "799.68", "291883.2") + below_advice("P") +
                             std::string(kRepeat) + std::string(kFarewell));
@@ -192,7 +192,7 @@ struct EndOfInputCase {
 class EndOfInputInsideAssessment : public ::testing::TestWithParam<EndOfInputCase> {};
 
 TEST_P(EndOfInputInsideAssessment, IsAFailedReadOfThatQuestion) {
-  const auto run = run_program(std::string(GetParam().input));
+  const auto run = run_scripted_program(std::string(GetParam().input));
   EXPECT_EQ(run.exit_status, 101);
   EXPECT_EQ(run.error_output,
             failure_report(GetParam().failure, error_record("UnexpectedEof", kEndedEarly)));
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Questions, EndOfInputInsideAssessment,
                                            EndOfInputCase{"Name\ny\nlots\n", kReadFailures.hours}));
 
 TEST(Assessment, LastLineWithoutLineFeedIsAReply) {
-  const auto run = run_program("Tester\n" + answers_for({0, 0, 0, 0}) + "no");
+  const auto run = run_scripted_program("Tester\n" + answers_for({0, 0, 0, 0}) + "no");
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_TRUE(run.output.ends_with(std::string(kRepeat) + std::string(kFarewell)));
 }

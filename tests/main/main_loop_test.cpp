@@ -16,15 +16,15 @@ std::string one_assessment(std::string_view name) {
 }
 
 TEST(MainLoop, FirstOutputIsTheGreeting) {
-  const auto run = run_program("");
+  const auto run = run_scripted_program("");
   EXPECT_TRUE(run.output.starts_with(kGreeting));
 }
 
 class RepeatYes : public ::testing::TestWithParam<std::string_view> {};
 
 TEST_P(RepeatYes, StartsANewAssessment) {
-  const auto run = run_program("First\n" + kNoDevices + std::string(GetParam()) + "\nSecond\n" +
-                               kNoDevices + "n\n");
+  const auto run = run_scripted_program("First\n" + kNoDevices + std::string(GetParam()) +
+                                        "\nSecond\n" + kNoDevices + "n\n");
   EXPECT_EQ(run.output,
             one_assessment("First") + one_assessment("Second") + std::string(kFarewell));
   EXPECT_EQ(run.exit_status, 0);
@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, RepeatYes, ::testing::Values("YES", "  y  ", "
 class RepeatNo : public ::testing::TestWithParam<std::string_view> {};
 
 TEST_P(RepeatNo, SaysGoodbyePausesFiveSecondsAndEnds) {
-  const auto run = run_program("Solo\n" + kNoDevices + std::string(GetParam()) + "\n");
+  const auto run = run_scripted_program("Solo\n" + kNoDevices + std::string(GetParam()) + "\n");
   EXPECT_EQ(run.output, one_assessment("Solo") + std::string(kFarewell));
   EXPECT_EQ(run.pauses, std::vector<int>{5});
   EXPECT_EQ(run.exit_status, 0);
@@ -49,8 +49,8 @@ INSTANTIATE_TEST_SUITE_P(Replies, RepeatNo, ::testing::Values("N", "no", "FALSE"
 class RepeatInvalid : public ::testing::TestWithParam<std::string_view> {};
 
 TEST_P(RepeatInvalid, PrintsTheMessageAndStartsANewAssessmentAtOnce) {
-  const auto run =
-      run_program("One\n" + kNoDevices + std::string(GetParam()) + "\nTwo\n" + kNoDevices + "n\n");
+  const auto run = run_scripted_program("One\n" + kNoDevices + std::string(GetParam()) + "\nTwo\n" +
+                                        kNoDevices + "n\n");
   EXPECT_EQ(run.output, one_assessment("One") + std::string(kInvalid) + one_assessment("Two") +
                             std::string(kFarewell));
 }
@@ -58,7 +58,7 @@ TEST_P(RepeatInvalid, PrintsTheMessageAndStartsANewAssessmentAtOnce) {
 INSTANTIATE_TEST_SUITE_P(Replies, RepeatInvalid, ::testing::Values("maybe", "yep", "ok", ""));
 
 TEST(MainLoop, EndOfInputAtTheRepeatQuestionIsANo) {
-  const auto run = run_program("Solo\n" + kNoDevices);
+  const auto run = run_scripted_program("Solo\n" + kNoDevices);
   EXPECT_EQ(run.output, one_assessment("Solo") + std::string(kFarewell));
   EXPECT_EQ(run.pauses, std::vector<int>{5});
   EXPECT_EQ(run.exit_status, 0);
@@ -66,7 +66,7 @@ TEST(MainLoop, EndOfInputAtTheRepeatQuestionIsANo) {
 
 TEST(MainLoop, EachAssessmentStartsFromZero) {
   const auto run =
-      run_program("A\n" + answers_for({24, 24, 24, 24}) + "y\nB\n" + kNoDevices + "n\n");
+      run_scripted_program("A\n" + answers_for({24, 24, 24, 24}) + "y\nB\n" + kNoDevices + "n\n");
   EXPECT_NE(run.output.find(figures("B", "0", "0", "0")), std::string::npos);
 }
 
@@ -74,10 +74,10 @@ TEST(MainLoop, EachAssessmentStartsFromZero) {
 TEST(MainLoop, InputArrivingInPiecesGivesTheSameSession) {
   const std::string input =
       "Tester\n" + answers_for({3, 0, 0, 2}) + "yes\nAgain\n" + kNoDevices + "no\n";
-  const auto whole = run_program(input);
+  const auto whole = run_scripted_program(input);
   for (const std::size_t block : {1U, 2U, 7U, 4096U}) {
-    const auto pieces =
-        run_program(input, [block](ScriptedPlatform& scripted) { scripted.read_block = block; });
+    const auto pieces = run_scripted_program(
+        input, [block](ScriptedPlatform& scripted) { scripted.read_block = block; });
     EXPECT_EQ(pieces.output, whole.output) << "blocks of " << block;
   }
 }

@@ -18,6 +18,7 @@
 #include "platform/posix_calls.h"
 #include "platform/process_calls.h"
 #include "platform/whole_transfer.h"
+#include "support/saved_call_tables.h"
 #include "support/scripted_posix.h"
 
 namespace quorvane::platform {
@@ -82,14 +83,10 @@ class PosixPlatform : public ::testing::Test {
  protected:
   void SetUp() override {
     script() = Script{};
-    saved_calls_ = posix_calls();
-    saved_ends_ = process_calls();
     // Enough input for every read a test makes.
     testing::start_scripted_posix(std::string(64, 'r'), false, scripted_step);
   }
   void TearDown() override {
-    posix_calls() = saved_calls_;
-    process_calls() = saved_ends_;
     EXPECT_TRUE(script().steps.empty()) << "scripted calls that were never made";
   }
 
@@ -109,8 +106,7 @@ class PosixPlatform : public ::testing::Test {
   }
 
  private:
-  PosixCalls saved_calls_{};
-  ProcessCalls saved_ends_{};
+  testing::SavedCallTables<PosixCalls, ProcessCalls> saved_{posix_calls(), process_calls()};
 };
 
 TEST_F(PosixPlatform, InterruptedCallsAreMadeAgainOnEveryStream) {

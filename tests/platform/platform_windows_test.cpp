@@ -20,6 +20,7 @@
 #include "platform/process_calls.h"
 #include "platform/windows_calls.h"
 #include "platform/windows_console.h"
+#include "support/saved_call_tables.h"
 #include "support/scripted_windows.h"
 
 namespace quorvane::platform {
@@ -102,13 +103,9 @@ class WindowsConsole : public ::testing::Test {
  protected:
   void SetUp() override {
     script() = {};
-    saved_ = windows_calls();
-    saved_ends_ = process_calls();
     testing::start_scripted_windows(true, {}, {}, scripted_step);
   }
   void TearDown() override {
-    windows_calls() = saved_;
-    process_calls() = saved_ends_;
     EXPECT_TRUE(script().reads.empty()) << "scripted reads left over";
     EXPECT_TRUE(script().writes.empty()) << "scripted writes left over";
   }
@@ -138,8 +135,7 @@ class WindowsConsole : public ::testing::Test {
     for (const ReadStep& step : script().reads) typed += step.units;
   }
 
-  WindowsCalls saved_{};
-  ProcessCalls saved_ends_{};
+  testing::SavedCallTables<WindowsCalls, ProcessCalls> saved_{windows_calls(), process_calls()};
   std::string block_;
 };
 

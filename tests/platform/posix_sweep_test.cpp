@@ -23,6 +23,7 @@
 #include "support/dialogue_text.h"
 #include "support/failure_report.h"
 #include "support/program_run.h"
+#include "support/saved_call_tables.h"
 #include "support/scripted_posix.h"
 #include "support/sweep_checks.h"
 
@@ -264,21 +265,16 @@ struct PosixSweepRuns {
 class PosixSweep : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_calls_ = posix_calls();
-    saved_ends_ = process_calls();
     // The hint, not a backtrace, whatever the environment of the test run.
     ::unsetenv("QUORVANE_BACKTRACE");
   }
   void TearDown() override {
     testing::start_scripted_posix("");
     testing::reset_process_streams();
-    posix_calls() = saved_calls_;
-    process_calls() = saved_ends_;
   }
 
  private:
-  PosixCalls saved_calls_{};
-  ProcessCalls saved_ends_{};
+  testing::SavedCallTables<PosixCalls, ProcessCalls> saved_{posix_calls(), process_calls()};
 };
 
 // What a clean session gives, to be sure the sweep starts from sense.

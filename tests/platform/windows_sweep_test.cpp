@@ -25,6 +25,7 @@
 #include "support/dialogue_text.h"
 #include "support/failure_report.h"
 #include "support/program_run.h"
+#include "support/saved_call_tables.h"
 #include "support/scripted_windows.h"
 #include "support/sweep_checks.h"
 
@@ -211,21 +212,16 @@ struct WindowsSweepRuns {
 class WindowsSweep : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_calls_ = windows_calls();
-    saved_ends_ = process_calls();
     // The hint, not a backtrace, whatever the environment of the test run.
     ::_putenv("QUORVANE_BACKTRACE=");
   }
   void TearDown() override {
     testing::start_scripted_windows(true, {}, {});
     testing::reset_process_streams();
-    windows_calls() = saved_calls_;
-    process_calls() = saved_ends_;
   }
 
  private:
-  WindowsCalls saved_calls_{};
-  ProcessCalls saved_ends_{};
+  testing::SavedCallTables<WindowsCalls, ProcessCalls> saved_{windows_calls(), process_calls()};
 };
 
 TEST_F(WindowsSweep, TheReferenceSessionsRunToTheFarewell) {

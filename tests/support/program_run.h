@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace quorvane::testing {
 
@@ -16,6 +18,25 @@ struct ProcessExit {
   int status;
 };
 struct ProcessFailFast {};
+
+enum class Stream { Output, Error };
+
+// One transfer to standard output or standard error, in the order they happened.
+struct Written {
+  Stream stream;
+  std::string text;
+  friend bool operator==(const Written&, const Written&) = default;
+};
+
+// What one run of the whole program did.
+struct ProgramRun {
+  std::string output;
+  std::vector<std::string> transfers;
+  std::string error_output;
+  std::vector<Written> transcript;
+  std::vector<int> pauses;
+  std::optional<int> exit_status;  // nothing: it stopped at once (fail-fast)
+};
 
 // Runs `body` and returns the exit status it ended with, nothing for a
 // fail-fast stop, or kReturnedNormally when it did not end the process.

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+
+#include "support/kept_room.h"
 
 namespace quorvane {
 namespace testing {
@@ -44,37 +47,15 @@ platform::Transfer input_event(ScriptedPlatform& scripted) {
   return {};
 }
 
-}  // namespace
-
-void ScriptedPlatform::reset() {
-  input.clear();
-  read_block = kWhole;
-  by_line = false;
-  ends_at.clear();
-  input_failure.reset();
-  write_block = kWhole;
-  output_end.reset();
-  write_override = nullptr;
-  error_write_fails_at.reset();
-  error_cut_at.reset();
-  system_text = nullptr;
-  category = nullptr;
-  backtrace_variable.reset();
-
-  input_position = 0;
-  ends_passed = 0;
-  input_failed = false;
-  output_taken = 0;
-  error_writes_made = 0;
-
-  output_text.clear();
-  error_text.clear();
-  extents.clear();
-  output_line_torn = false;
-  pauses.clear();
-  backtraces_written = 0;
-  read_requests.clear();
+// A new platform in place of `scripted`, in the room it had grown.
+void renew(ScriptedPlatform& scripted) {
+  using Platform = ScriptedPlatform;
+  start_afresh(scripted, &Platform::input, &Platform::ends_at, &Platform::output_text,
+               &Platform::error_text, &Platform::extents, &Platform::pauses,
+               &Platform::read_requests);
 }
+
+}  // namespace
 
 std::vector<std::string> ScriptedPlatform::transfers() const {
   std::vector<std::string> texts;
@@ -106,16 +87,18 @@ ScriptedPlatform& scripted_platform() {
   return scripted;
 }
 
-ScriptedPlatform& reset_scripted_platform() {
+ScriptedPlatform& reset_scripted_platform(const SessionScript& script) {
   ScriptedPlatform& scripted = scripted_platform();
-  scripted.reset();
+  renew(scripted);
   // Whatever a run left behind goes to the empty record and is dropped.
   reset_process_streams();
-  scripted.reset();
+  renew(scripted);
+  static_cast<SessionScript&>(scripted) = script;
   return scripted;
 }
 
-ProgramRun run_program(std::string input, const std::function<void(ScriptedPlatform&)>& prepare) {
+ProgramRun run_scripted_program(std::string input,
+                                const std::function<void(ScriptedPlatform&)>& prepare) {
   ScriptedPlatform& scripted = reset_scripted_platform();
   scripted.input = std::move(input);
   if (prepare) {

@@ -9,69 +9,23 @@
 //
 // A fuzz target plays thousands of sessions a second over it, so a session
 // makes no allocation here once the recorder's strings and lists have
-// grown: reset() keeps their room, and a transfer is kept as its stream and
-// its length, the text itself being in that stream's one string.
+// grown: each fresh platform takes over the room of the one before, and a
+// transfer is kept as its stream and its length, the text itself being in
+// that stream's one string.
 
 #include <cstddef>
-#include <cstdint>
 #include <functional>
-#include <optional>
-#include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
 #include "support/program_run.h"
-#include "support/scripted_faults.h"
+#include "support/session_script.h"
 
 namespace quorvane::testing {
 
-enum class Stream { Output, Error };
-
-// One transfer to standard output or standard error, in the order they happened.
-struct Written {
-  Stream stream;
-  std::string text;
-  friend bool operator==(const Written&, const Written&) = default;
-};
-
-struct ScriptedPlatform {
-  static constexpr std::size_t kWhole = SIZE_MAX;
-
-  // Standard input: the bytes, handed out at most `read_block` at a time,
-  // and with `by_line` each read stops at the end of a line, as a terminal
-  // hands out what is typed.
-  std::string input;
-  std::size_t read_block = kWhole;
-  bool by_line = false;
-  // Places in the input where one read says the input has ended, and the
-  // reads after it go on (a terminal's end-of-file key), in increasing order.
-  std::vector<std::size_t> ends_at;
-  // An end of input at the same place comes before it.
-  std::optional<InputFailure> input_failure;
-
-  // Standard output: the most one write takes, and where it ends.
-  std::size_t write_block = kWhole;
-  std::optional<OutputEnd> output_end;
-  // Replaces the scripted writer when set; what it says was taken is recorded.
-  std::function<platform::Transfer(std::span<const char>)> write_override;
-
-  // Standard error: the write with this index (0 for the first) fails and
-  // takes nothing; the writes after it are taken and recorded, to show that
-  // none is made.
-  std::optional<std::size_t> error_write_fails_at;
-  // Standard error takes this many bytes in all, then no more.
-  std::optional<std::size_t> error_cut_at;
-
-  // The system's texts and categories of error codes: the scripted ones
-  // ("system text N" with a line break, 32 a broken pipe), or these hooks,
-  // those of a real platform file.
-  platform::SystemText (*system_text)(std::int32_t) = nullptr;
-  ErrorCategory (*category)(std::int32_t) = nullptr;
-  // QUORVANE_BACKTRACE, the one variable the program asks for.
-  std::optional<std::string> backtrace_variable;
-
+// The script a session plays, as the test sets it, and what came of it.
+struct ScriptedPlatform : SessionScript {
   // How far the session has gone.
   std::size_t input_position = 0;
   std::size_t ends_passed = 0;  // of ends_at
@@ -95,10 +49,6 @@ struct ScriptedPlatform {
   // The size of every block the reader asked for.
   std::vector<std::size_t> read_requests;
 
-  // Back to an empty script and record, keeping the room the strings and
-  // lists have grown.
-  void reset();
-
   // Each transfer to standard output, and all of it joined.
   [[nodiscard]] std::vector<std::string> transfers() const;
   [[nodiscard]] std::string standard_output() const { return output_text; }
@@ -109,23 +59,13 @@ struct ScriptedPlatform {
 
 ScriptedPlatform& scripted_platform();
 
-// A fresh platform, and the process-wide reader and writer emptied of
-// anything an earlier run left in them.
-ScriptedPlatform& reset_scripted_platform();
-
-// What one run of the whole program did.
-struct ProgramRun {
-  std::string output;
-  std::vector<std::string> transfers;
-  std::string error_output;
-  std::vector<Written> transcript;
-  std::vector<int> pauses;
-  std::optional<int> exit_status;  // nothing: it stopped at once (fail-fast)
-};
+// A fresh platform that plays `script`, and the process-wide reader and
+// writer emptied of anything an earlier run left in them.
+ScriptedPlatform& reset_scripted_platform(const SessionScript& script = {});
 
 // Runs the program as its entry does, on `input`, on a fresh scripted
 // platform. `prepare` may script more of the platform before the run.
-ProgramRun run_program(std::string input,
-                       const std::function<void(ScriptedPlatform&)>& prepare = nullptr);
+ProgramRun run_scripted_program(std::string input,
+                                const std::function<void(ScriptedPlatform&)>& prepare = nullptr);
 
 }  // namespace quorvane::testing

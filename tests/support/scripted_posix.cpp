@@ -11,6 +11,7 @@
 
 #include "platform/posix_calls.h"
 #include "platform/process_calls.h"
+#include "support/kept_room.h"
 #include "support/program_run.h"
 
 namespace quorvane::testing {
@@ -198,24 +199,12 @@ PosixSystem& scripted_posix() {
 PosixSystem& start_scripted_posix(std::string_view input, bool line_by_line,
                                   std::function<PosixStep(const PosixCallMade&)> plan) {
   PosixSystem& system = scripted_posix();
+  using System = PosixSystem;
+  start_afresh(system, &System::input, &System::calls, &System::output, &System::error_output,
+               &System::writes, &System::input_ended_at);
   system.input.assign(input);
   system.line_by_line = line_by_line;
   system.plan = std::move(plan);
-  system.calls.clear();
-  system.delivered = 0;
-  system.output.clear();
-  system.error_output.clear();
-  system.writes.clear();
-  system.slept = 0;
-  system.input_ended_at.clear();
-  system.input_end.reset();
-  system.output_end.reset();
-  system.error_end.reset();
-  system.offered_after_failure.clear();
-  system.error_writes_after_stop = 0;
-  system.misplaced_reads = 0;
-  system.pause_restarted_wrongly = false;
-  system.pause_left = 0;
   platform::posix_calls() = {scripted_read, scripted_write, scripted_poll, scripted_nanosleep};
   platform::process_calls() = {[](int status) { throw ProcessExit{status}; },
                                [] { throw ProcessFailFast{}; }};

@@ -130,7 +130,7 @@ struct PosixSystem {
 // The system the scripted calls play.
 PosixSystem& scripted_posix();
 
-// Starts the system afresh on `input`, keeping what its records had grown
+// Starts the system afresh on `input`, in the room its records had grown
 // to, and puts the scripted calls in place of the system's, and ends of the
 // process that throw ProcessExit and ProcessFailFast.
 PosixSystem& start_scripted_posix(std::string_view input, bool line_by_line = false,
