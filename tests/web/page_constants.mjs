@@ -83,7 +83,8 @@ test('the page of this build shows the program\'s factors, hours and band edges'
       assert.deepEqual(shown.bands, ['300', '300', '700']);
       assert.deepEqual(shown.drawnWith, {devices: constants.devices.map(({name}) => name),
         aroundFrom: 300, aboveFrom: 700, largestHourly: 974.4,
-        adviceEndings: constants.adviceEndings});
+        adviceEndings: constants.adviceEndings,
+        hoursQuestion: constants.hoursQuestion.map((part) => part.replace(/\n/g, ''))});
       assert.deepEqual(shown.drawnWith.adviceEndings.map(({band}) => band),
           ['below', 'around', 'above']);
       for (const {band, ending} of shown.drawnWith.adviceEndings) {
