@@ -183,12 +183,15 @@ export function fieldText(tab) {
 }
 
 // The program's pause between its farewell and its end, as timePause
-// measures it. Waited out, it is never shorter than the pause, less the
-// grain of the page's clock; it may be longer by as much as a busy machine
-// holds up the browser's timer: up to 0.18 s has been seen, in Firefox,
-// with both cores busy and a load average of 17.
+// measures it: from the moment the page's observer sees the farewell. Waited
+// out, it is never shorter than the pause, less the grain of the page's
+// clock and the time a busy machine holds up that observer after the
+// farewell is shown (15 ms has been seen, in WebKit, with one busy loop on
+// each core); it may be longer by as much as a busy machine holds up the
+// browser's timer: up to 0.18 s has been seen, in Firefox, with both cores
+// busy and a load average of 17.
 export const kPauseSeconds = 5;
-export const kPauseShortest = kPauseSeconds - 0.01;
+export const kPauseShortest = kPauseSeconds - 0.1;
 export const kPauseLongest = kPauseSeconds + 1;
 
 // Times, inside the page, from the transcript's showing the farewell to the
