@@ -131,10 +131,12 @@ void pause_for_seconds(int seconds) { page_pause(seconds * 1000); }
 // A page has no environment.
 std::optional<std::string_view> environment_variable(const char* /*name*/) { return std::nullopt; }
 
-// The codes are the C library's (musl's, in emscripten), with its texts.
+// EIO is the one code this file gives. Its text is musl's, as strerror
+// would say it; strerror itself would bring all of musl's texts into the
+// page for that one.
 SystemText system_error_text(std::int32_t code) {
   SystemText text;
-  text.append(std::strerror(code));
+  text.append(code == EIO ? "I/O error" : "No error information");
   return text;
 }
 
