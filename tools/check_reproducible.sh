@@ -12,17 +12,31 @@
 # user and group 0 (a .zip records no owner at all) and the names in
 # sorted order, which is what makes them the same for any user.
 #
-#   tools/check_reproducible.sh [commit]     (default: HEAD)
+#   tools/check_reproducible.sh [--keep FOLDER] [commit]     (default: HEAD)
+#
+# With --keep, the builds are made in FOLDER (new), which stays: the first
+# build's packages are then there to be checked further, in
+# FOLDER/first/build/<preset>, as CI's package stage does.
 #
 # Only what is committed is built (git archive), so run it after a commit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+keep=
+if [[ ${1:-} == --keep ]]; then
+  keep=${2:?"--keep needs a folder"}
+  shift 2
+fi
 revision=${1:-HEAD}
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct "$revision")
 export SOURCE_DATE_EPOCH
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-reproducible.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
+if [[ -n $keep ]]; then
+  mkdir "$keep"
+  scratch=$(realpath "$keep")
+else
+  scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-reproducible.XXXXXX")
+  trap 'rm -rf "$scratch"' EXIT
+fi
 folders=("$scratch/first" "$scratch/second/a-longer-folder-name")
 
 # preset, then the files it makes, relative to its build folder.
