@@ -19,11 +19,10 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <span>
-#include <string>
 
 #include "platform/platform.h"
 #include "platform/whole_transfer.h"
@@ -57,6 +56,15 @@ EM_ASYNC_JS(void, page_pause, (int milliseconds), {
   await Module.quorvanePause(milliseconds);
 });
 
+// The engine's trace of the JavaScript and WebAssembly frames, without the
+// line that names the error, cut short at `capacity` bytes.
+EM_JS(int, page_trace, (char* trace, int capacity), {
+  const stack = new Error().stack;
+  const bytes = new TextEncoder().encode(stack.startsWith("Error\n") ? stack.slice(6) : stack);
+  HEAPU8.set(bytes.subarray(0, capacity), trace);
+  return Math.min(bytes.length, capacity);
+});
+
 EM_JS(void, page_exit, (int status), {
   Module.quorvaneExit(status);
 });
@@ -77,6 +85,9 @@ constexpr int kStandardError = 2;
 
 // What the page's functions give back when they fail.
 constexpr int kPageFailed = -1;
+
+// The most of a backtrace that is written.
+constexpr std::size_t kMostTraced = 4096;
 
 // The page's calls take an int count: a longer transfer is cut short there.
 constexpr std::size_t kMostPerCall = std::size_t{1} << 30U;
@@ -114,16 +125,16 @@ Transfer write_standard_error(std::span<const char> bytes) {
   return write_to_page(kStandardError, bytes);
 }
 
+// A page has no environment in which to ask for a backtrace, so none is
+// written unless a build of the page asks for one itself: the engine's own
+// trace, without emscripten's formatting of it, which would weigh more
+// than the rest of the glue between the page and the program.
 void write_backtrace() {
-  // The browser's own trace of the JavaScript and WebAssembly frames.
-  constexpr int kFlags = EM_LOG_C_STACK | EM_LOG_JS_STACK;
-  const int size = emscripten_get_callstack(kFlags, nullptr, 0);
-  std::string trace(static_cast<std::size_t>(size), '\0');
-  emscripten_get_callstack(kFlags, trace.data(), size);
-  trace.resize(std::strlen(trace.c_str()));
+  std::array<char, kMostTraced> trace{};
+  const int size = page_trace(trace.data(), static_cast<int>(trace.size()));
   StandardErrorPieces error_output;
   error_output.write("stack backtrace:\n");
-  error_output.write(trace);
+  error_output.write({trace.data(), static_cast<std::size_t>(size)});
 }
 
 void pause_for_seconds(int seconds) { page_pause(seconds * 1000); }
