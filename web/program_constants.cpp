@@ -6,7 +6,9 @@
 // of a year, the bands' lower edges, a worked example, and how each band's
 // advice ends (the scale tells a report's band by it), all computed and
 // rendered with the program's own code. The page's build runs it, so a
-// change in the catalogue, the figures or the advice changes the page.
+// change in the catalogue, the figures or the advice changes the page. The
+// failure report's texts, sites and messages are there for the page's
+// tests, which hold the page's reports to them.
 
 #include <array>
 #include <cstddef>
@@ -16,6 +18,9 @@
 #include <string_view>
 
 #include "answers/ask_hours.h"
+#include "answers/reply_failures.h"
+#include "console/print_failure.h"
+#include "console/process_end.h"
 #include "main/device_catalogue.h"
 #include "report/advice.h"
 #include "report/figures.h"
@@ -69,6 +74,10 @@ std::string_view ending_of(std::string_view advice_end) {
   return advice_end.substr(line_start == std::string_view::npos ? 0 : line_start + 1);
 }
 
+std::string failure(std::string_view message, quorvane::FixedSite site) {
+  return "{\"message\": " + quoted(message) + ", \"site\": " + quoted(site.text) + "}";
+}
+
 }  // namespace
 
 int main() {
@@ -102,6 +111,16 @@ int main() {
   }
   std::cout << "], \"hourly\": " << figure(example.hourly)
             << ", \"daily\": " << figure(example.daily)
-            << ", \"yearly\": " << figure(example.yearly) << "}}\n";
+            << ", \"yearly\": " << figure(example.yearly) << "}";
+  const quorvane::QuestionReadFailures& reads = quorvane::kReadFailures;
+  const auto read = [](const quorvane::ReadFailure& question) {
+    return failure(question.failure_message, question.failure_location);
+  };
+  std::cout << ",\n \"failureReport\": {\"heading\": " << quoted(quorvane::kReportHeading)
+            << ", \"hint\": " << quoted(quorvane::kBacktraceHint) << ",\n  \"print\": "
+            << failure(quorvane::kPrintFailureMessage, quorvane::kPrintFailureSite)
+            << ",\n  \"reads\": {\"name\": " << read(reads.name)
+            << ", \"device\": " << read(reads.device) << ",\n   \"hours\": " << read(reads.hours)
+            << ", \"repeat\": " << read(reads.repeat) << "}}}\n";
   return 0;
 }

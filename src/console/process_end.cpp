@@ -10,8 +10,6 @@ namespace quorvane {
 namespace {
 
 constexpr const char* kBacktraceVariable = "QUORVANE_BACKTRACE";
-constexpr std::string_view kBacktraceHint =
-    "note: run with `QUORVANE_BACKTRACE=1` environment variable to display a backtrace\n";
 
 // The report goes out piece by piece, from fixed storage, so that it comes
 // out even when memory has run out. After the first piece that standard
@@ -24,7 +22,7 @@ using ReportOutput = platform::StandardErrorPieces;
 void abort_with_console_failure(std::string_view message, FixedSite site, const ConsoleError& error,
                                 DescriptionForm form) {
   ReportOutput report;
-  report.write("thread 'main' panicked at ");
+  report.write(kReportHeading);
   report.write(site.text);
   report.write(":\n");
   report.write(message);

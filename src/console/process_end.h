@@ -17,6 +17,13 @@ namespace quorvane {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitConsoleFailure = 101;
 
+// The failure report's fixed texts, which scripts match: the heading before
+// the site, and the line that ends the report when no backtrace is asked
+// for.
+inline constexpr std::string_view kReportHeading = "thread 'main' panicked at ";
+inline constexpr std::string_view kBacktraceHint =
+    "note: run with `QUORVANE_BACKTRACE=1` environment variable to display a backtrace\n";
+
 // Writes the failure report to standard error, naming `site` as where it
 // failed, then ends the process with kExitConsoleFailure.
 [[noreturn]] void abort_with_console_failure(std::string_view message, FixedSite site,

@@ -108,7 +108,7 @@ void expect_print_failure(const Result& run, const std::vector<int>& codes,
   EXPECT_FALSE(run.signal) << "killed by signal " << run.signal.value_or(0);
   // The output routine's check has one site of its own, for every message.
   const std::string heading =
-      "thread 'main' panicked at " + std::string(kPrintFailureSite.text) + ":\n";
+      std::string(kReportHeading) + std::string(kPrintFailureSite.text) + ":\n";
   ASSERT_TRUE(run.error_output.starts_with(heading)) << run.error_output;
   const std::string rest = run.error_output.substr(heading.size());
   std::smatch line;

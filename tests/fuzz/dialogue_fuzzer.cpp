@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "console/process_end.h"
 #include "fuzz/session.h"
 #include "support/dialogue_text.h"
 
@@ -24,7 +25,8 @@ namespace {
 using namespace quorvane::fuzzing;
 
 constexpr std::int64_t kPauseNanoseconds = 5'000'000'000;
-constexpr std::string_view kReportHeading = "thread 'main' panicked at src/";
+// Every site a report names is a place in the program's sources.
+constexpr std::string_view kSiteStart = "src/";
 // The most a write may take at once: all, a line or so, half the writer's
 // buffer, nearly all of it.
 constexpr std::array<std::size_t, 4> kWriteBlocks = {SessionScript::kWhole, 64, 512, 1000};
@@ -42,7 +44,9 @@ void check_ends_as_a_run_can(const SessionRecord& run) {
   } else {
     check(run.status == 101);
     check(run.paused_nanoseconds == 0);
-    check(run.error.starts_with(kReportHeading));
+    const std::string_view report = run.error;
+    check(report.starts_with(quorvane::kReportHeading) &&
+          report.substr(quorvane::kReportHeading.size()).starts_with(kSiteStart));
     check(run.error.find("thread", 1) == std::string::npos);
   }
 }

@@ -10,16 +10,14 @@
 
 #include "answers/reply_failures.h"
 #include "console/print_failure.h"
+#include "console/process_end.h"
 
 namespace quorvane::testing {
-
-inline constexpr std::string_view kBacktraceHint =
-    "note: run with `QUORVANE_BACKTRACE=1` environment variable to display a backtrace\n";
 
 // The heading that names `site`, the failure line, and the hint when it is shown.
 inline std::string failure_report(std::string_view site, std::string_view failure_line,
                                   bool hint = true) {
-  return "thread 'main' panicked at " + std::string(site) + ":\n" + std::string(failure_line) +
+  return std::string(kReportHeading) + std::string(site) + ":\n" + std::string(failure_line) +
          "\n" + (hint ? std::string(kBacktraceHint) : std::string());
 }
 

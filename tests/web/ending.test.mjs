@@ -28,8 +28,8 @@ test(`${kEngine}: the end of input at the name question, by Ctrl+D and by the bu
     }
     assertOutputs(await waitForEnd(tab), expected);
     const text = await shown(tab);
-    assert.match(text, /Error output:thread 'main' panicked at src\/main:40:42:\n/,
-        'standard error is shown under its label');
+    const heading = expected.stderr.slice(0, expected.stderr.indexOf('\n') + 1);
+    assert.ok(text.includes(`Error output:${heading}`), 'standard error is shown under its label');
     assert.equal(await tab.evaluate(() => {
       const error = document.querySelector('#transcript .stderr');
       return error.textContent.slice(error.firstChild.textContent.length);

@@ -10,6 +10,7 @@
 // scripts run.
 
 import assert from 'node:assert/strict';
+import {readFile} from 'node:fs/promises';
 import {test} from 'node:test';
 
 import {browserForTheseTests, kEndOfInput, kEngine, kNameQuestion, openPage, paste, state,
@@ -52,16 +53,20 @@ function injectFaults() {
 // What the C library of the page's build calls the error a failed page
 // function is reported as.
 const kIoError = {code: 29, text: 'I/O error'};
-const kHint = 'note: run with `QUORVANE_BACKTRACE=1` environment variable to display a backtrace\n';
+// The report's texts, and each question's message and site, as the
+// program's own headers give them (program_constants.cpp).
+const {failureReport} = JSON.parse(await readFile(process.env.QUORVANE_PROGRAM_CONSTANTS, 'utf8'));
+const {reads} = failureReport;
+// Each question by how it ends, the more particular first.
 const kQuestions = [
-  {asked: kNameQuestion, site: 'src/main:40:42', message: 'I was unable to get your name.'},
-  {asked: 'again? (Y/N)\n', site: 'src/main:128:43', message: 'Failed to read user input.'},
-  {asked: '? (Y/N)\n', site: 'src/main:49:47', message: 'Failed to read user input.'},
-  {asked: 'in a day?\n', site: 'src/main:10:44', message: 'Failed to read input.'},
+  {asked: kNameQuestion, ...reads.name},
+  {asked: 'again? (Y/N)\n', ...reads.repeat},
+  {asked: '? (Y/N)\n', ...reads.device},
+  {asked: 'in a day?\n', ...reads.hours},
 ];
 
 function report(site, line) {
-  return `thread 'main' panicked at ${site}:\n${line}\n${kHint}`;
+  return `${failureReport.heading}${site}:\n${line}\n${failureReport.hint}`;
 }
 
 // What a fault at `call` of the clean run `calls` must leave behind.
@@ -76,8 +81,8 @@ function expectedAfter(calls, index) {
     return {stdout, stderr: stderrBefore, exitStatus: 101};  // the report, cut here
   }
   if (call.kind === 'write') {
-    return {stdout, exitStatus: 101, stderr: report('src/console/print_message.cpp:9:65',
-        `failed printing to stdout: ${kIoError.text} (os error ${kIoError.code})`)};
+    return {stdout, exitStatus: 101, stderr: report(failureReport.print.site,
+        `${failureReport.print.message}: ${kIoError.text} (os error ${kIoError.code})`)};
   }
   const question = kQuestions.find(({asked}) => stdout.endsWith(asked));
   return {stdout, exitStatus: 101, stderr: report(question.site, `${question.message}: Os { code: ` +
