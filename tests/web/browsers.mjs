@@ -56,6 +56,12 @@ const kMiniBrowser = process.env.QUORVANE_MINIBROWSER ??
 // not the page.
 const kMiniBrowserStyle = 'entry, button { min-width: 0; padding: 0; }\n';
 
+// In the virtual X server WebKitGTK's accelerated compositing draws every
+// frame with Mesa's software OpenGL, on every core: without it, a file
+// takes a third of the processor time, and the page is laid out, scripted
+// and painted by the same engine.
+const kWebKitEnvironment = {WEBKIT_DISABLE_COMPOSITING_MODE: '1'};
+
 // Keys are: a string, typed character by character ('\n' is Enter);
 // {key: 'Backspace'} and the like; {ctrl: 'd'}, a letter with Control.
 export const kBackspace = {key: 'Backspace'};
@@ -310,7 +316,7 @@ class WebDriver {
     const child = spawn(process.env.QUORVANE_WEBKITWEBDRIVER ?? 'WebKitWebDriver',
         [`--port=${port}`, '--replace-on-new-session'], {detached: true,
           stdio: ['ignore', 'ignore', 'pipe'],
-          env: {...process.env, XDG_CONFIG_HOME: settings, ...environment}});
+          env: {...process.env, ...kWebKitEnvironment, XDG_CONFIG_HOME: settings, ...environment}});
     const driver = new WebDriver(`http://127.0.0.1:${port}`, child, settings);
     signal.addEventListener('abort', () => driver.close().catch(() => {}), {once: true});
     for (;;) {
