@@ -122,6 +122,38 @@ def render_table(name, comment, ranges):
     )
 
 
+def leb128(number):
+    """`number` as unsigned LEB128: seven bits a byte, the lowest first."""
+    out = []
+    while True:
+        low, number = number & 0x7F, number >> 7
+        if not number:
+            return out + [low]
+        out.append(low | 0x80)
+
+
+def render_packed_table(name, comment, ranges):
+    """The ranges as text/code_point_ranges.h's PackedRanges unpacks them."""
+    count = sum(last - first + 1 for first, last in ranges)
+    packed = []
+    earliest = 0
+    for first, last in ranges:
+        packed += leb128(first - earliest) + leb128(last - first)
+        earliest = last + 2
+    per_line = (100 - 4) // len("0x00, ")
+    rows = [
+        "    " + " ".join(f"0x{byte:02X}," for byte in packed[i : i + per_line])
+        for i in range(0, len(packed), per_line)
+    ]
+    return (
+        f"// {comment}\n"
+        f"// {count:,} code points in {len(ranges):,} ranges, packed in {len(packed):,} bytes.\n"
+        f"inline constexpr PackedRanges<{len(ranges)}, {len(packed)}> {name}{{{{{{\n"
+        + "\n".join(rows)
+        + f"\n}}}}, {count}}};\n"
+    )
+
+
 def generate(data):
     versions = {version_of(data / file) for file in DATA_FILES[1:]}
     if len(versions) != 1:
@@ -149,7 +181,7 @@ def generate(data):
         "namespace quorvane::unicode {\n"
         "\n"
         "// clang-format off\n"
-        + render_table(
+        + render_packed_table(
             "kEscapedInQuotedText",
             "Written as \\u{...} in a quoted text: the general categories Cc, Cf, Cs, Co\n"
             "// and Cn, Zl, Zp and Zs other than U+0020, and the Grapheme_Extend characters.",

@@ -3,8 +3,8 @@
 #include "text/quote_text.h"
 
 #include <array>
-#include <charconv>
 #include <cstdint>
+#include <string_view>
 
 #include "text/unicode_tables.h"
 #include "text/utf8.h"
@@ -12,14 +12,20 @@
 namespace quorvane {
 namespace {
 
-static_assert(are_sorted_and_apart(unicode::kEscapedInQuotedText));
+static_assert(unpacks_whole(unicode::kEscapedInQuotedText));
 
-constexpr auto kAsciiEscaped = ascii_members(unicode::kEscapedInQuotedText);
+constexpr auto kAsciiEscaped = ascii_members(unpacked(unicode::kEscapedInQuotedText));
+
+// The table unpacked once, by the first text with a character beyond ASCII.
+const std::array<CodePointRange, unicode::kEscapedInQuotedText.kRangeCount>& escaped_ranges() {
+  static const auto ranges = unpack_at_run_time(unicode::kEscapedInQuotedText);
+  return ranges;
+}
 
 // Characters a reader could not see or tell apart on the failure line, and
 // the combining marks that would fuse with the character before them.
 bool needs_escape(char32_t c) {
-  return c < kAsciiEscaped.size() ? kAsciiEscaped[c] : in_ranges(unicode::kEscapedInQuotedText, c);
+  return c < kAsciiEscaped.size() ? kAsciiEscaped[c] : in_ranges(escaped_ranges(), c);
 }
 
 // Where the run of ASCII characters that are written as they are, starting
@@ -35,11 +41,19 @@ std::size_t end_of_plain_ascii(std::string_view text, std::size_t position) {
   return position;
 }
 
+// Lower-case hexadecimal without leading zeros, as "\u{a0}". A loop of its
+// own: std::to_chars would bring the C++ library's whole integer writer
+// into the page for these few digits.
 void write_unicode_escape(TextSink out, char32_t c) {
-  std::array<char, 8> hex{};
-  const auto end = std::to_chars(hex.begin(), hex.end(), static_cast<std::uint32_t>(c), 16).ptr;
+  constexpr std::string_view kHexDigits = "0123456789abcdef";
+  std::array<char, 8> hex{};  // U+10FFFF, the largest, has six digits
+  std::size_t first = hex.size();
+  do {
+    hex[--first] = kHexDigits[c % 16];
+    c /= 16;
+  } while (c != 0);
   out("\\u{");
-  out({hex.data(), static_cast<std::size_t>(end - hex.data())});
+  out({hex.data() + first, hex.size() - first});
   out("}");
 }
 

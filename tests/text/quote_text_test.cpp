@@ -100,6 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(sample.param.name);
     });
 
+constexpr auto kEscaped = unpacked(unicode::kEscapedInQuotedText);
+
 // What a quoted text should hold for `c` alone, from the table itself.
 std::string expected_quote_of(char32_t c) {
   switch (c) {
@@ -111,7 +113,7 @@ std::string expected_quote_of(char32_t c) {
     case U'\r': return R"(\r)";
     default: break;
   }
-  if (!in_ranges(unicode::kEscapedInQuotedText, c)) {
+  if (!in_ranges(kEscaped, c)) {
     return utf8_of(c);
   }
   std::array<char, 8> hex{};
