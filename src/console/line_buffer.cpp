@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
 #include "console/process_end.h"
+#include "text/decimal_digits.h"
 
 namespace quorvane {
 namespace {
@@ -18,9 +18,12 @@ namespace {
 [[noreturn]] void abort_out_of_memory(std::size_t requested) {
   constexpr std::string_view kBefore = "memory allocation of ";
   constexpr std::string_view kAfter = " bytes failed";
+  std::array<char, 20> digits{};  // the largest size_t
+  char* const digits_end = digits.data() + digits.size();
+  char* const digits_start = write_digits_before(digits_end, requested);
   std::array<char, 64> text{};
   char* end = std::copy(kBefore.begin(), kBefore.end(), text.begin());
-  end = std::to_chars(end, text.end(), requested).ptr;
+  end = std::copy(digits_start, digits_end, end);
   end = std::copy(kAfter.begin(), kAfter.end(), end);
   abort_immediately({text.data(), static_cast<std::size_t>(end - text.data())});
 }

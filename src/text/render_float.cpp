@@ -17,6 +17,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "text/decimal_digits.h"
+
 namespace quorvane {
 namespace {
 
@@ -43,37 +45,6 @@ int digit_count(std::uint32_t value) {
   const int bits = 32 - std::countl_zero(value);
   const int guess = (bits * 1233) >> 12;
   return guess + (value >= kPowersOfTen[static_cast<std::size_t>(guess)] ? 1 : 0);
-}
-
-// "00" "01" ... "99": two digits per division by 100.
-constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (std::size_t i = 0; i < 100; ++i) {
-    pairs[2 * i] = static_cast<char>('0' + i / 10);
-    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
-
-const char* digit_pair(std::uint32_t below_hundred) {
-  return kDigitPairs.data() + std::size_t{2} * below_hundred;
-}
-
-// Writes the digits of `value` so that the last one lands just before `end`.
-// Nothing is written for 0, and no leading zero ever: the zero fill
-// underneath supplies those.
-void write_digits_before(char* end, std::uint32_t value) {
-  while (value >= 100) {
-    const std::uint32_t pair = value % 100;
-    value /= 100;
-    end -= 2;
-    std::copy_n(digit_pair(pair), 2, end);
-  }
-  if (value >= 10) {
-    std::copy_n(digit_pair(value), 2, end - 2);
-  } else if (value != 0) {
-    end[-1] = static_cast<char>('0' + value);
-  }
 }
 
 // Zeros first, over the longest layout at once, then the digits and the

@@ -2,16 +2,27 @@
 
 #include "text/render_int.h"
 
-#include <charconv>
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "text/decimal_digits.h"
 
 namespace quorvane {
 
+// The digits are written as render_float writes its own, so that the
+// program carries one way of writing them.
 RenderedNumber render_int(std::int32_t value) {
-  std::array<char, 11> digits{};  // "-2147483648"
-  const auto result = std::to_chars(digits.begin(), digits.end(), value);
+  std::array<char, 11> text{};  // "-2147483648"
+  char* const end = text.data() + text.size();
+  const std::uint32_t magnitude =
+      value < 0 ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  char* first = write_digits_before(end, magnitude);
+  if (value < 0) {
+    *--first = '-';
+  }
   RenderedNumber rendered;
-  rendered.append(
-      std::string_view(digits.data(), static_cast<std::size_t>(result.ptr - digits.data())));
+  rendered.append(std::string_view(first, static_cast<std::size_t>(end - first)));
   return rendered;
 }
 

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <concepts>
+#include <cstddef>
+
+namespace quorvane {
+
+namespace detail {
+
+// "00" "01" ... "99": two digits per division by 100.
+inline constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+}  // namespace detail
+
+// Writes the decimal digits of `value` so that the last one lands just
+// before `end`, and gives where the first one is: no leading zero, and one
+// digit for 0.
+template <std::unsigned_integral Unsigned>
+char* write_digits_before(char* end, Unsigned value) {
+  const auto pair = [](Unsigned below_hundred) {
+    return detail::kDigitPairs.data() + std::size_t{2} * below_hundred;
+  };
+  while (value >= 100) {
+    end -= 2;
+    std::copy_n(pair(value % 100), 2, end);
+    value /= 100;
+  }
+  if (value >= 10) {
+    end -= 2;
+    std::copy_n(pair(value), 2, end);
+  } else {
+    *--end = static_cast<char>('0' + value);
+  }
+  return end;
+}
+
+}  // namespace quorvane
