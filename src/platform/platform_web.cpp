@@ -73,10 +73,18 @@ EM_JS(void, page_fail_fast, (), {
   Module.quorvaneFailFast();
 });
 
-// The program's end: it waits for a promise that never settles, so nothing
-// of it runs again and the page may start a fresh one.
-EM_ASYNC_JS(void, page_stop, (), {
-  await new Promise(() => {});
+// The program's end: its stack is unwound by a throw, so nothing of it runs
+// again and the page may start a fresh one. "unwind" is emscripten's word
+// for a program that leaves to the page without failing, and its start
+// takes it so. After a read or the pause, the run is Asyncify's, which
+// would hand the throw on as an unhandled rejection, an error in the
+// browser's console; the promise of the run's end, asked for here, takes
+// it instead. Ending with a throw, not with a promise that never settles,
+// leaves every call on the way to the end out of Asyncify's
+// instrumentation, which made the program 7% larger.
+EM_JS(void, page_stop, (), {
+  Asyncify.whenDone().catch(() => {});
+  throw "unwind";
 });
 // clang-format on
 
