@@ -127,9 +127,12 @@ async function main() {
   await mkdir(outputDir, {recursive: true});
   const files = {};
 
-  // The comments go before the program's text is put in, whose empty lines stay.
+  // The comments and the indentation go before the program's text is put
+  // in, whose empty lines and spaces stay. No element of the page keeps its
+  // source's white space but the transcript, which starts empty of it.
   const template = (await source('index.html')).replace(/\n?<!--[\s\S]*?-->/g, '')
-      .replace(/\n\s*\n/g, '\n').replace(/^<!DOCTYPE html>\n/, `$&<!-- ${kLicence} -->\n`);
+      .replace(/\n\s*\n/g, '\n').replace(/^[ \t]+/gm, '')
+      .replace(/^<!DOCTYPE html>\n/, `$&<!-- ${kLicence} -->\n`);
   files['index.html'] = fillIn(template, {
     ...methodFields(constants),
     programOpening: escapeHtml(opening),
