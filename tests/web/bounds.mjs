@@ -25,6 +25,10 @@ export const kCloseSeconds = 15;
 export const kStartingSeconds = kStartSeconds * kStartAttempts;
 // A compile and a link with emscripten, of one small file.
 export const kBuildSeconds = 240;
+// The page put together (web/build/assemble_page.mjs): its scripts and
+// style sheet minified, its icons drawn. Under one busy loop per core and
+// six browsers it has taken more than 30 s.
+export const kAssembleSeconds = 120;
 
 // A whole test, as node:test's {timeout}: long enough that a stuck test
 // fails in the wait it is stuck in, which says what it waited for, not by

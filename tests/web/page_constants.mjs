@@ -15,9 +15,22 @@ import path from 'node:path';
 import {test} from 'node:test';
 import {promisify} from 'node:util';
 
-import {kBuildSeconds, kCallSeconds} from './bounds.mjs';
+import {kAssembleSeconds, kBuildSeconds, kCallSeconds} from './bounds.mjs';
 
-const run = promisify(execFile);
+const execute = promisify(execFile);
+
+// `command` run to its end within `seconds`; a run that outlives them is
+// killed, and the failure says what was waited for.
+async function run(what, seconds, command, args) {
+  try {
+    return await execute(command, args, {timeout: seconds * 1000});
+  } catch (error) {
+    if (error.killed) {
+      throw new Error(`gave up after ${seconds} s waiting for ${what}`);
+    }
+    throw error;
+  }
+}
 const {QUORVANE_CXX: compiler, QUORVANE_CORE_LIBRARY: coreLibrary, QUORVANE_SOURCE_DIR: sourceDir,
   QUORVANE_PROGRAM_DIR: programDir, QUORVANE_PAGE_DIR: pageDir,
   QUORVANE_PROGRAM_CONSTANTS: constantsFile} = process.env;
@@ -40,11 +53,12 @@ const kChanges = [
 // headers in `includeFirst` (before the program's own).
 async function constantsFrom(scratch, includeFirst) {
   const output = path.join(scratch, 'program_constants.js');
-  await run(compiler, ['-std=c++20', '-ffp-contract=off', `-I${includeFirst}`,
-    `-I${path.join(sourceDir, 'src')}`, path.join(webDir, 'program_constants.cpp'), coreLibrary,
-    '-sENVIRONMENT=node', '-sSINGLE_FILE=1', '-o', output],
-  {timeout: kBuildSeconds * 1000});
-  const {stdout} = await run(process.execPath, [output], {timeout: kCallSeconds * 1000});
+  await run('emscripten to build program_constants.cpp', kBuildSeconds, compiler, ['-std=c++20',
+    '-ffp-contract=off', `-I${includeFirst}`, `-I${path.join(sourceDir, 'src')}`,
+    path.join(webDir, 'program_constants.cpp'), coreLibrary, '-sENVIRONMENT=node',
+    '-sSINGLE_FILE=1', '-o', output]);
+  const {stdout} = await run('program_constants to write the constants', kCallSeconds,
+      process.execPath, [output]);
   return stdout;
 }
 
@@ -52,8 +66,8 @@ async function assemble(scratch, constantsText) {
   const constants = path.join(scratch, 'constants.json');
   const site = path.join(scratch, 'site');
   await writeFile(constants, constantsText);
-  await run(process.execPath, [path.join(webDir, 'build', 'assemble_page.mjs'), webDir, programDir,
-    constants, site], {timeout: kCallSeconds * 1000});
+  await run('assemble_page.mjs to put the page together', kAssembleSeconds, process.execPath,
+      [path.join(webDir, 'build', 'assemble_page.mjs'), webDir, programDir, constants, site]);
   return {html: await readFile(path.join(site, 'index.html'), 'utf8'),
     script: await readFile(path.join(site, 'page.js'), 'utf8')};
 }
@@ -93,7 +107,7 @@ test('the page of this build shows the program\'s factors, hours and band edges'
     });
 
 test('a change in the program\'s headers changes what the page shows and draws with',
-    {timeout: (kBuildSeconds + 2 * kCallSeconds) * 1000}, async () => {
+    {timeout: (kBuildSeconds + kCallSeconds + kAssembleSeconds) * 1000}, async () => {
       const scratch = await mkdtemp(path.join(os.tmpdir(), 'quorvane-constants-'));
       try {
         const overlay = path.join(scratch, 'include');
