@@ -15,22 +15,16 @@ import path from 'node:path';
 import {test} from 'node:test';
 import {promisify} from 'node:util';
 
-import {kAssembleSeconds, kBuildSeconds, kCallSeconds} from './bounds.mjs';
+import {kAssembleSeconds, kBuildSeconds, kCallSeconds, within} from './bounds.mjs';
 
 const execute = promisify(execFile);
 
-// `command` run to its end within `seconds`; a run that outlives them is
-// killed, and the failure says what was waited for.
-async function run(what, seconds, command, args) {
-  try {
-    return await execute(command, args, {timeout: seconds * 1000});
-  } catch (error) {
-    if (error.killed) {
-      throw new Error(`gave up after ${seconds} s waiting for ${what}`);
-    }
-    throw error;
-  }
+// `command` run to its end within `seconds`; one that outlives them is
+// stopped, and the failure says what was waited for.
+function run(what, seconds, command, args) {
+  return within(seconds, what, (signal) => execute(command, args, {signal}));
 }
+
 const {QUORVANE_CXX: compiler, QUORVANE_CORE_LIBRARY: coreLibrary, QUORVANE_SOURCE_DIR: sourceDir,
   QUORVANE_PROGRAM_DIR: programDir, QUORVANE_PAGE_DIR: pageDir,
   QUORVANE_PROGRAM_CONSTANTS: constantsFile} = process.env;

@@ -14,7 +14,7 @@ import path from 'node:path';
 import {test} from 'node:test';
 import {promisify} from 'node:util';
 
-import {kCallSeconds} from './bounds.mjs';
+import {kCallSeconds, within} from './bounds.mjs';
 
 const kMostGzipped = 30 * 1024;
 const kInstallOnly = /^icon-\d+\.png$/;
@@ -26,8 +26,9 @@ test(`what a visit loads weighs at most ${kMostGzipped} bytes gzipped`, async ()
   const names = (await readdir(pageDir)).filter((name) => !kInstallOnly.test(name)).sort();
   assert.ok(names.includes('index.html') && names.includes('quorvane.wasm'),
       `${pageDir} holds ${names.join(', ')}: not the page`);
-  const gzipped = async (name) => (await promisify(execFile)('gzip', ['-9nc', path.join(pageDir,
-      name)], {encoding: 'buffer', maxBuffer: 1 << 24, timeout: kCallSeconds * 1000})).stdout;
+  const gzipped = async (name) => (await within(kCallSeconds, `gzip to compress ${name}`,
+      (signal) => promisify(execFile)('gzip', ['-9nc', path.join(pageDir, name)],
+          {encoding: 'buffer', maxBuffer: 1 << 24, signal}))).stdout;
   const weights = await Promise.all(names.map(async (name) => [name, (await gzipped(name)).length]));
   const total = weights.reduce((sum, [, weight]) => sum + weight, 0);
   assert.ok(total <= kMostGzipped, `the page weighs ${total} bytes gzipped (` +
