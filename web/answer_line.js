@@ -16,9 +16,8 @@
 // value when the line ends, so every way gives the same text. Several lines
 // pasted or dropped at once are handed over one by one, as a terminal does,
 // and what follows the last line break stays in the field.
-'use strict';
 
-class AnswerLine {
+export class AnswerLine {
   static kLineBreak = /\r\n|\r|\n/;
   // What a keyboard's own insertions are reported as.
   static kKeyboardInput = new Set(['insertText', 'insertCompositionText',

@@ -1,28 +1,24 @@
 // SPDX-License-Identifier: MIT
 
 // The page: the program compiled to WebAssembly, a transcript of what it
-// writes, one answer line to type into, and a start again once it has ended.
-// window.quorvane holds what the program has written to standard output and
-// standard error so far, as text, and its exit status (null while it runs).
-'use strict';
+// writes, one answer line to type into, a start again once it has ended,
+// Save, Print and Share, and the results kept on this device.
 
-// Exit statuses a shell would report for the two ends that are not the
-// program's own: the keyboard interrupt (128 + SIGINT) and a fail-fast stop
-// (128 + SIGABRT).
-const kInterruptedStatus = 130;
-const kFailFastStatus = 134;
-const {kStandardOutput, kStandardError} = Transcript;
+import {AnswerLine} from './answer_line.js';
+import {hoursFrom, startDialogue} from './dialogue.js';
+import {programCalls} from './program.js';
+import {SavePrintShare} from './save_print_share.js';
+import {Transcript} from './transcript.js';
 
+const element = (id) => document.getElementById(id);
 const page = {
-  transcript: new Transcript(document.getElementById('transcript')),
-  field: document.getElementById('reply'),
-  send: document.getElementById('send'),
-  endOfInput: document.getElementById('end-of-input'),
-  stop: document.getElementById('stop'),
-  again: document.getElementById('again'),
-  status: document.getElementById('status'),
-  keep: {panel: document.getElementById('keep'), save: document.getElementById('save'),
-    print: document.getElementById('print'), share: document.getElementById('share')},
+  transcript: new Transcript(element('transcript')),
+  field: element('reply'),
+  send: element('send'),
+  endOfInput: element('end-of-input'),
+  stop: element('stop'),
+  again: element('again'),
+  status: element('status'),
 };
 
 // After this no request of any kind can leave the page: every run starts
@@ -30,7 +26,8 @@ const page = {
 // robots.txt, which auditing tools such as Lighthouse fetch from within the
 // page, and the service worker and the manifest, which work offline and
 // from a home screen; all are on the page's own host, which served the
-// page anyway.
+// page anyway. (The page's own scripts that load later are scripts, which
+// this does not govern.)
 function forbidNetwork() {
   const policy = document.createElement('meta');
   policy.httpEquiv = 'Content-Security-Policy';
@@ -42,9 +39,6 @@ function forbidNetwork() {
 
 // The program, compiled as it arrives where the host says it is WebAssembly.
 async function compileProgram() {
-  if (typeof createQuorvane !== 'function') {
-    throw new Error('the program\'s glue did not load');
-  }
   const response = await fetch('quorvane.wasm');
   if (!response.ok) {
     throw new Error(`quorvane.wasm: ${response.status} ${response.statusText}`.trim());
@@ -105,139 +99,6 @@ function cannotRun(error) {
   page.again.hidden = true;
 }
 
-// One run of the program, from its first banner to its exit status.
-function startProgram(program, kept, history) {
-  const state = {stdout: '', stderr: '', exitStatus: null};
-  window.quorvane = state;
-  const decoders = {[kStandardOutput]: new TextDecoder(), [kStandardError]: new TextDecoder()};
-  const scale = new FootprintScale();
-  const input = [];  // handed-over lines as UTF-8; an empty one is the end of input
-  const texts = [];  // the same lines as text
-  // The lines the program has read since its last report, each with the
-  // question it answered (the last line written before it was read).
-  const answers = [];
-  let reader = null;  // the program's read waiting for input: {capacity, resolve}
-  let ended = false;
-  let figures = 0;
-
-  function serveRead() {
-    if (reader === null || input.length === 0) {
-      return;
-    }
-    const {capacity, resolve} = reader;
-    reader = null;
-    const next = input[0];
-    if (next.length > capacity) {
-      input[0] = next.subarray(capacity);
-      resolve(next.subarray(0, capacity));
-    } else {
-      input.shift();
-      const {stdout} = state;
-      answers.push({question: stdout.slice(stdout.lastIndexOf('\n', stdout.length - 2) + 1, -1),
-        text: texts.shift()});
-      resolve(next);
-    }
-  }
-
-  // Text the program wrote, into window.quorvane and the transcript, with
-  // the figure of any report it completes.
-  function record(stream, text) {
-    page.transcript.write(stream, text);
-    if (stream === kStandardError) {
-      state.stderr += text;
-      return;
-    }
-    state.stdout += text;
-    for (const report of scale.completed(state.stdout)) {
-      page.transcript.insert(FootprintScale.draw(report, `figure-${++figures}`));
-      kept.show(true);
-      history.reported(report, ResultHistory.hoursFrom(answers));
-      answers.length = 0;
-    }
-  }
-
-  function end(status, how) {
-    if (ended) {
-      return;
-    }
-    ended = true;
-    for (const stream of [kStandardOutput, kStandardError]) {
-      record(stream, decoders[stream].decode());
-    }
-    state.exitStatus = status;
-    page.status.textContent = `Quorvane ${how} with exit status ${status}.`;
-    page.transcript.note(`\n[${how}, exit status ${status}: press Enter to start again]`);
-    page.endOfInput.hidden = true;
-    page.stop.hidden = true;
-    page.again.hidden = false;
-    page.field.placeholder = 'Press Enter to start again';
-    kept.show(true);
-  }
-
-  page.transcript.clear();
-  page.status.textContent = 'Quorvane is running.';
-  page.status.classList.remove('problem');
-  page.again.hidden = true;
-  kept.show(false);
-  page.endOfInput.hidden = false;
-  page.stop.hidden = false;
-  page.field.placeholder = '';
-  page.field.value = '';
-  for (const control of [page.field, page.send, page.endOfInput, page.stop]) {
-    control.disabled = false;
-  }
-
-  const started = createQuorvane({
-    instantiateWasm(imports, receive) {
-      WebAssembly.instantiate(program, imports)
-          .then((instance) => receive(instance, program))
-          .catch((error) => {
-            ended = true;
-            cannotRun(error);
-          });
-      return {};
-    },
-    quorvaneRead(capacity) {
-      return new Promise((resolve) => {
-        reader = {capacity, resolve};
-        serveRead();
-      });
-    },
-    quorvaneWrite(stream, bytes) {
-      if (ended) {
-        return;
-      }
-      record(stream, decoders[stream].decode(bytes, {stream: true}));
-    },
-    quorvanePause(milliseconds) {
-      return new Promise((resolve) => setTimeout(() => ended || resolve(), milliseconds));
-    },
-    quorvaneExit: (status) => end(status, 'has ended'),
-    quorvaneFailFast: () => end(kFailFastStatus, 'stopped at once'),
-    onAbort: () => end(kFailFastStatus, 'stopped at once'),
-  });
-  // The factory's own promise settles once the module has started; a failed
-  // start is reported above, by instantiateWasm.
-  Promise.resolve(started).catch(() => {});
-
-  return {
-    handOver(text) {
-      input.push(new TextEncoder().encode(text));
-      texts.push(text);
-      serveRead();
-    },
-    endOfInput() {
-      input.push(new Uint8Array(0));
-      texts.push('');
-      serveRead();
-    },
-    interrupt: () => end(kInterruptedStatus, 'was interrupted'),
-    get ended() {
-      return ended;
-    },
-  };
-}
-
 // Ctrl+D, or the Control key's letter on a layout whose keys are not Latin.
 function isControlKey(event, letter) {
   if (!event.ctrlKey || event.altKey || event.metaKey) {
@@ -247,7 +108,37 @@ function isControlKey(event, letter) {
   return key === letter || (!/^[a-z]$/.test(key) && event.code === `Key${letter.toUpperCase()}`);
 }
 
+// The kept results load when they are first needed: for the first report,
+// or when their section is first opened. What the person chooses in the
+// section while it loads is noted, and holds.
+function keptResults(calls) {
+  let keeper = null;
+  const loaded = () => {
+    keeper ??= import('./results_keeper.js').then(({ResultKeeper}) => new ResultKeeper(calls));
+    return keeper;
+  };
+  const section = element('results');
+  const early = [];
+  const note = (event) => early.push({id: event.target.id, checked: event.target.checked});
+  section.addEventListener('change', note);
+  section.addEventListener('toggle', () => {
+    Promise.all([loaded(), import('./results_section.js')]).then(([kept, {ResultsSection}]) => {
+      section.removeEventListener('change', note);
+      return new ResultsSection(kept, early);
+    }).catch((error) => {
+      element('results-status').textContent = `Your results could not be loaded ` +
+          `(${error.message}).`;
+    });
+  }, {once: true});
+  return {reported: (report, hours) => loaded().then((kept) => kept.reported(report, hours))};
+}
+
 async function main() {
+  let programReady;
+  const calls = new Promise((resolve, reject) => {
+    programReady = (program) => programCalls(program).then(resolve, reject);
+  });
+  const results = keptResults(calls);
   let program;
   try {
     await afterFirstPaint();
@@ -257,20 +148,33 @@ async function main() {
     return;
   }
   forbidNetwork();
-  const kept = new KeptResult(page.keep, () => window.quorvane);
-  const history = new ResultHistory(program);
-
-  let run = startProgram(program, kept, history);
-  // One answer line for the page; what it hands over goes to the run of
-  // the moment.
+  programReady(program);
+  let dialogue = null;
+  const savePrintShare = new SavePrintShare({panel: element('save-print-share'),
+    save: element('save'), print: element('print'), share: element('share')},
+  () => window.quorvane);
+  const start = () => {
+    savePrintShare.show(false);
+    dialogue = startDialogue(program, page, {
+      onReport: async (report, lines) => {
+        savePrintShare.show(true);
+        results.reported(report, hoursFrom(lines, await calls));
+      },
+      onEnd: () => savePrintShare.show(true),
+      cannotRun,
+    });
+  };
+  start();
+  // One answer line for the page; what it hands over goes to the dialogue
+  // of the moment.
   const line = new AnswerLine(page.field, {
-    echo: (text) => run.ended || page.transcript.echo(text),
-    handOver: (text) => run.handOver(text),
-    endOfInput: () => run.endOfInput(),
-    interrupt: () => run.interrupt(),
+    echo: (text) => dialogue.ended || page.transcript.echo(text),
+    handOver: (text) => dialogue.handOver(text),
+    endOfInput: () => dialogue.endOfInput(),
+    interrupt: () => dialogue.interrupt(),
   });
   const startAgain = () => {
-    run = startProgram(program, kept, history);
+    start();
     page.field.focus();
   };
   const backToTheField = () => page.field.focus({preventScroll: true});
@@ -280,12 +184,12 @@ async function main() {
   document.addEventListener('keydown', (event) => {
     if (isControlKey(event, 'd')) {
       event.preventDefault();
-      if (!run.ended) {
+      if (!dialogue.ended) {
         line.endLine();
       }
     } else if (isControlKey(event, 'c') && !AnswerLine.copying()) {
       event.preventDefault();
-      if (!run.ended) {
+      if (!dialogue.ended) {
         line.interrupt();
       }
     }
@@ -294,7 +198,7 @@ async function main() {
     if (event.key !== 'Enter' || event.shiftKey || event.ctrlKey || event.altKey || event.metaKey) {
       return;
     }
-    if (run.ended) {
+    if (dialogue.ended) {
       event.preventDefault();
       startAgain();
     } else {
@@ -302,9 +206,9 @@ async function main() {
     }
   });
   // A phone keyboard's Go or Send key, and the Send button.
-  document.getElementById('answer').addEventListener('submit', (event) => {
+  element('answer').addEventListener('submit', (event) => {
     event.preventDefault();
-    if (run.ended) {
+    if (dialogue.ended) {
       startAgain();
     } else {
       line.enter(event);
@@ -320,8 +224,8 @@ async function main() {
     backToTheField();
   });
   page.again.addEventListener('click', startAgain);
-  for (const button of [page.keep.save, page.keep.print, page.keep.share]) {
-    button.addEventListener('click', backToTheField);
+  for (const id of ['save', 'print', 'share']) {
+    element(id).addEventListener('click', backToTheField);
   }
   // A click in the transcript keeps the keyboard in the field, unless it
   // selected something to copy.

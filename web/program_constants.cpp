@@ -22,48 +22,31 @@
 #include "console/print_failure.h"
 #include "console/process_end.h"
 #include "main/device_catalogue.h"
+#include "page_json.h"
+#include "platform/web_streams.h"
 #include "report/advice.h"
 #include "report/figures.h"
-#include "text/render_float.h"
+#include "report/report_text.h"
 
 namespace {
 
 using quorvane::DeviceHours;
 using quorvane::FootprintBand;
 using quorvane::kDeviceCatalogue;
+using quorvane::page::kBands;
 
-// The example the page works through: three hours of the first device (the
-// laptop) and two of the last (Wi-Fi), which shows single precision at work.
-constexpr DeviceHours kExampleHours = {3, 0, 0, 2};
-// The hours the questions accept at most, for the largest figure there is.
-constexpr std::int32_t kMostHours = 24;
-
-// A JSON string: quotes and backslashes escaped, and the advice's line breaks.
 std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '\n') {
-      out += "\\n";
-      continue;
-    }
-    if (c == '"' || c == '\\') {
-      out += '\\';
-    }
-    out += c;
-  }
-  return out + '"';
+  std::string json;
+  auto add = [&json](std::string_view piece) { json += piece; };
+  quorvane::page::write_quoted(add, text);
+  return json;
 }
 
 std::string figure(float value) { return quoted(quorvane::render_float(value).view()); }
 
-// The bands by the names the page gives them, in the order of the scale.
-struct NamedBand {
-  FootprintBand band;
-  std::string_view name;
-};
-constexpr std::array<NamedBand, 3> kBands = {{{FootprintBand::Below, "below"},
-                                              {FootprintBand::Around, "around"},
-                                              {FootprintBand::Above, "above"}}};
+// The example the page works through: three hours of the first device (the
+// laptop) and two of the last (Wi-Fi), which shows single precision at work.
+constexpr DeviceHours kExampleHours = {3, 0, 0, 2};
 
 // How an advice ends: from its last line with words in it to its end. That
 // line is the advice's own, so the scale finds where the advice is whole,
@@ -90,20 +73,29 @@ int main() {
   const quorvane::Figures example =
       quorvane::figures_of(quorvane::hourly_total_of(kDeviceCatalogue, kExampleHours));
   DeviceHours most{};
-  most.fill(kMostHours);
+  most.fill(quorvane::kMostHours);
   std::cout << "],\n \"hoursPerDay\": " << figure(quorvane::kHoursPerDay)
             << ", \"hoursPerYear\": " << figure(quorvane::kHoursPerYear)
-            << ",\n \"aroundFrom\": " << figure(quorvane::kAroundAverageMin)
-            << ", \"aboveFrom\": " << figure(quorvane::kAboveAverageMin)
             << ",\n \"largestHourly\": "
             << figure(quorvane::hourly_total_of(kDeviceCatalogue, most))
             << ",\n \"hoursQuestion\": [" << quoted(quorvane::kHoursQuestionStart) << ", "
             << quoted(quorvane::kHoursQuestionEnd) << "]"
-            << ",\n \"adviceEndings\": [";
+            << ", \"fewestHours\": " << quorvane::kFewestHours
+            << ", \"mostHours\": " << quorvane::kMostHours;
+  {
+    using namespace quorvane::report_text;
+    std::cout << ",\n \"reportLines\": {\"hourly\": [" << quoted(kHourlyBeforeName) << ", "
+              << quoted(kHourlyBeforeFigure) << ", " << quoted(kAfterFigure) << "], \"daily\": ["
+              << quoted(kDailyBeforeFigure) << ", " << quoted(kAfterFigure) << "], \"yearly\": ["
+              << quoted(kYearlyBeforeFigure) << ", " << quoted(kAfterYearlyFigure) << "]}";
+  }
+  std::cout << ",\n \"streams\": {\"output\": " << quorvane::platform::web::kStandardOutput
+            << ", \"error\": " << quorvane::platform::web::kStandardError << "}"
+            << ",\n \"bands\": [";
   for (std::size_t index = 0; index < kBands.size(); ++index) {
-    std::cout << (index == 0 ? "" : ", ") << "{\"band\": " << quoted(kBands[index].name)
-              << ", \"ending\": " << quoted(ending_of(quorvane::advice_for(kBands[index].band).end))
-              << "}";
+    std::cout << (index == 0 ? "" : ", ") << "{\"name\": " << quoted(kBands[index].name)
+              << ", \"from\": " << figure(kBands[index].from) << ",\n  \"adviceEnding\": "
+              << quoted(ending_of(quorvane::advice_for(kBands[index].band).end)) << "}";
   }
   std::cout << "],\n \"example\": {\"hours\": [";
   for (std::size_t position = 0; position < kExampleHours.size(); ++position) {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 
-// The page's service worker (served as sw.js): it keeps the four files a
-// visit loads (the page, its style sheet, its script and the program) so
-// that after one visit the page works with no network, and it keeps nothing
-// else. Every other request passes it by untouched.
+// The page's service worker (served as sw.js): it keeps the files a visit
+// loads (the page, its style sheet, its scripts, those that load as a part
+// of the page is opened among them, and the program) so that after one
+// visit the page works with no network, and it keeps nothing else. Every other request passes it by untouched.
 //
 // How a new version replaces the kept one:
 // - While there is a network, each of the four files is fetched from it as
@@ -15,12 +15,16 @@
 //   on every visit; a new version's sw.js installs at once, keeps its own
 //   files under its own name (taken from the browser's cache when it holds
 //   exactly these bytes, which it does after the visit that brought them,
-//   and from the network otherwise), and then drops the old version's.
+//   and from the network otherwise), and then drops the old versions of the
+//   same copy of the page, and no other copy's.
 'use strict';
 
 const kBuild = {version: 'unbuilt', offline: []};  // @build
-const kCacheName = `quorvane-${kBuild.version}`;
 const kScope = new URL(self.registration.scope);
+// The kept files of each version are under a name of this copy of the
+// page's own (its scope), so that two copies on one host keep each other's.
+const kCachePrefix = `quorvane ${kScope.href} `;
+const kCacheName = kCachePrefix + kBuild.version;
 const kOffline = kBuild.offline.map(({url, integrity}) =>
   ({url: new URL(url, kScope).href, integrity}));
 const kPage = new URL('./', kScope).href;
@@ -55,7 +59,7 @@ self.addEventListener('install', (event) => {
 self.addEventListener('activate', (event) => {
   event.waitUntil((async () => {
     for (const name of await caches.keys()) {
-      if (name.startsWith('quorvane-') && name !== kCacheName) {
+      if (name.startsWith(kCachePrefix) && name !== kCacheName) {
         await caches.delete(name);
       }
     }

@@ -6,11 +6,8 @@
 // standard output, its standard error, what was typed, the page's own
 // notes) is a span of its own, and text only ever enters as a text node,
 // so a name such as <i>Ben</i> shows exactly as it was typed.
-'use strict';
 
-class Transcript {
-  static kStandardOutput = 1;
-  static kStandardError = 2;
+export class Transcript {
   // Standard error is told apart by a label that a screen reader reads as
   // well as by its look.
   static kErrorLabel = 'Error output:';
@@ -33,9 +30,10 @@ class Transcript {
     }, {passive: true});
   }
 
+  // Text the program wrote to `stream`, 'stdout' or 'stderr'.
   write(stream, text) {
     const foretold = this.foretold;
-    if (stream === Transcript.kStandardOutput && foretold !== null &&
+    if (stream === 'stdout' && foretold !== null &&
         foretold.text.startsWith(text, foretold.written)) {
       foretold.written += text.length;
       if (foretold.written === foretold.text.length) {
@@ -43,7 +41,7 @@ class Transcript {
       }
       return;
     }
-    this.append(stream === Transcript.kStandardError ? 'stderr' : 'stdout', text);
+    this.append(stream, text);
   }
 
   // A line the person handed over, where a terminal's echo would put it.

@@ -11,8 +11,6 @@ namespace quorvane {
 namespace {
 
 constexpr std::string_view kNotNumericMessage = "Please enter a numeric input.\n";
-constexpr std::int32_t kFewestHours = 1;
-constexpr std::int32_t kMostHours = 24;
 
 }  // namespace
 
@@ -32,6 +30,14 @@ std::optional<std::int32_t> parse_decimal_int32(std::string_view text) {
   return value;
 }
 
+std::optional<std::int32_t> accepted_hours_reply(std::string_view trimmed_reply) {
+  const auto hours = parse_decimal_int32(trimmed_reply);
+  if (!hours || !is_accepted_hours(*hours)) {
+    return std::nullopt;
+  }
+  return hours;
+}
+
 std::int32_t ask_hours(std::string_view device_name, const ReadFailure& failure) {
   LineBuffer reply_buffer;
   for (;;) {
@@ -40,7 +46,7 @@ std::int32_t ask_hours(std::string_view device_name, const ReadFailure& failure)
     const auto hours = parse_decimal_int32(read_required_answer_line(reply_buffer, failure));
     if (!hours) {
       print_message(kNotNumericMessage);
-    } else if (*hours < kFewestHours || *hours > kMostHours) {
+    } else if (!is_accepted_hours(*hours)) {
       print_message(kInvalidInputMessage);
     } else {
       return *hours;

@@ -15,6 +15,18 @@ namespace quorvane {
 inline constexpr std::string_view kHoursQuestionStart = "\nHow many hours do you use your ";
 inline constexpr std::string_view kHoursQuestionEnd = " in a day?\n";
 
+// The hours a day the hours question accepts.
+inline constexpr std::int32_t kFewestHours = 1;
+inline constexpr std::int32_t kMostHours = 24;
+
+constexpr bool is_accepted_hours(std::int32_t hours) {
+  return hours >= kFewestHours && hours <= kMostHours;
+}
+
+// The hours that a reply to the hours question gives, trimmed as every
+// reply is, if the question accepts them (the page reads its answers so).
+std::optional<std::int32_t> accepted_hours_reply(std::string_view trimmed_reply);
+
 // Asks how many hours a day the device is used until the reply is a whole
 // number from 1 to 24, and returns it. A reply that cannot be read is
 // reported with `failure`.

@@ -9,7 +9,8 @@
 // before starting the program:
 //   quorvaneRead(capacity)        -> Promise of a Uint8Array, at most one line;
 //                                    an empty one is the end of input
-//   quorvaneWrite(stream, bytes)     stream 1 or 2, bytes a copy of the text
+//   quorvaneWrite(stream, bytes)     stream as web_streams.h numbers it, bytes a
+//                                    copy of the text
 // A read or write whose page function fails is an I/O error (EIO) of the
 // console, reported as on any other platform.
 //   quorvanePause(milliseconds)   -> Promise settled when the time is up
@@ -25,6 +26,7 @@
 #include <span>
 
 #include "platform/platform.h"
+#include "platform/web_streams.h"
 #include "platform/whole_transfer.h"
 
 namespace quorvane::platform {
@@ -88,9 +90,6 @@ EM_JS(void, page_stop, (), {
 });
 // clang-format on
 
-constexpr int kStandardOutput = 1;
-constexpr int kStandardError = 2;
-
 // What the page's functions give back when they fail.
 constexpr int kPageFailed = -1;
 
@@ -126,11 +125,11 @@ Transfer read_standard_input(std::span<char> block) {
 }
 
 Transfer write_standard_output(std::span<const char> bytes) {
-  return write_to_page(kStandardOutput, bytes);
+  return write_to_page(web::kStandardOutput, bytes);
 }
 
 Transfer write_standard_error(std::span<const char> bytes) {
-  return write_to_page(kStandardError, bytes);
+  return write_to_page(web::kStandardError, bytes);
 }
 
 // A page has no environment in which to ask for a backtrace, so none is

@@ -5,14 +5,16 @@
 #include "console/print_message.h"
 #include "report/advice.h"
 #include "report/figures.h"
+#include "report/report_text.h"
 
 namespace quorvane {
 
 void print_report(std::string_view name, float hourly_total, std::int32_t smartphone_hours) {
   const Figures figures = figures_of(hourly_total);
-  print_message("\n", name, ", your hourly carbon emissions is ", figures.hourly, " gCO2e.\n");
-  print_message("Your daily carbon emissions is ", figures.daily, " gCO2e.\n");
-  print_message("Your yearly carbon emissions is ", figures.yearly, " gCO2e.\n\n");
+  using namespace report_text;
+  print_message(kHourlyBeforeName, name, kHourlyBeforeFigure, figures.hourly, kAfterFigure);
+  print_message(kDailyBeforeFigure, figures.daily, kAfterFigure);
+  print_message(kYearlyBeforeFigure, figures.yearly, kAfterYearlyFigure);
 
   const Advice advice = advice_for(figures.band);
   if (advice.names_hours()) {

@@ -18,7 +18,8 @@
 // page's policy does not govern), click(selector), tap(selector) (with a
 // finger where the engine emulates touch), setViewport({width, height, mobile}),
 // screenshot(path), problems() (errors and warnings the page logged, where
-// the engine tells them) and close(). Chromium's tabs also have cdp, the
+// the engine tells them) and close(). Chromium's and Firefox's tabs also
+// have sibling() (another tab of the same profile), and Chromium's cdp, the
 // DevTools session, for composition and touch.
 //
 // Every one of these is bounded (bounds.mjs) and says what it waited for
@@ -292,6 +293,15 @@ class PuppeteerTab {
 
   problems() {
     return this.logged;
+  }
+
+  // Another tab of the same profile, which shares this one's storage, as a
+  // person's second tab of the page does. Closing it closes only it.
+  async sibling() {
+    const page = await this.#call('open a second tab', () => this.context.newPage());
+    const tab = new PuppeteerTab(this.context, page);
+    tab.close = () => tab.#call('close the second tab', () => page.close());
+    return tab;
   }
 
   close() {

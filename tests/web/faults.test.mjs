@@ -22,32 +22,23 @@ const browser = browserForTheseTests();
 // plan in window.faultPlan ({read: k} or {write: k}) makes that call throw,
 // and every call is noted in window.calls.
 function injectFaults() {
-  Object.defineProperty(window, 'createQuorvane', {
-    configurable: true,
-    set(factory) {
-      Object.defineProperty(window, 'createQuorvane', {
-        configurable: true,
-        writable: true,
-        value: (module) => {
-          const plan = window.faultPlan ?? {};
-          const calls = [];
-          window.calls = calls;
-          const counted = {read: 0, write: 0};
-          const failing = (kind, real) => (...args) => {
-            counted[kind] += 1;
-            const bytes = kind === 'write' ? new TextDecoder().decode(args[1]) : '';
-            calls.push({kind, stream: kind === 'write' ? args[0] : 0, bytes});
-            if (plan[kind] === counted[kind]) {
-              throw new Error(`the fault planned at ${kind} ${counted[kind]}`);
-            }
-            return real(...args);
-          };
-          return factory({...module, quorvaneRead: failing('read', module.quorvaneRead),
-            quorvaneWrite: failing('write', module.quorvaneWrite)});
-        },
-      });
-    },
-  });
+  window.quorvaneTestHandlers = (handlers) => {
+    const plan = window.faultPlan ?? {};
+    const calls = [];
+    window.calls = calls;
+    const counted = {read: 0, write: 0};
+    const failing = (kind, real) => (...args) => {
+      counted[kind] += 1;
+      const bytes = kind === 'write' ? new TextDecoder().decode(args[1]) : '';
+      calls.push({kind, stream: kind === 'write' ? args[0] : '', bytes});
+      if (plan[kind] === counted[kind]) {
+        throw new Error(`the fault planned at ${kind} ${counted[kind]}`);
+      }
+      return real(...args);
+    };
+    return {...handlers, read: failing('read', handlers.read),
+      write: failing('write', handlers.write)};
+  };
 }
 
 // What the C library of the page's build calls the error a failed page
@@ -72,12 +63,12 @@ function report(site, line) {
 // What a fault at `call` of the clean run `calls` must leave behind.
 function expectedAfter(calls, index) {
   const before = calls.slice(0, index);
-  const stdout = before.filter((call) => call.kind === 'write' && call.stream === 1)
+  const stdout = before.filter((call) => call.kind === 'write' && call.stream === 'stdout')
       .map((call) => call.bytes).join('');
-  const stderrBefore = before.filter((call) => call.kind === 'write' && call.stream === 2)
+  const stderrBefore = before.filter((call) => call.kind === 'write' && call.stream === 'stderr')
       .map((call) => call.bytes).join('');
   const call = calls[index];
-  if (call.kind === 'write' && call.stream === 2) {
+  if (call.kind === 'write' && call.stream === 'stderr') {
     return {stdout, stderr: stderrBefore, exitStatus: 101};  // the report, cut here
   }
   if (call.kind === 'write') {
@@ -134,9 +125,9 @@ for (const [name, endOfInput] of [['typed_session', false], ['end_at_name', true
           // After the fault only the report is written, and after a failed
           // write of the report, nothing.
           const after = calls.slice(index + 1);
-          assert.ok(after.every((call) => call.kind === 'write' && call.stream === 2),
+          assert.ok(after.every((call) => call.kind === 'write' && call.stream === 'stderr'),
               `${what}: nothing but the report after the fault`);
-          if (calls[index].kind === 'write' && calls[index].stream === 2) {
+          if (calls[index].kind === 'write' && calls[index].stream === 'stderr') {
             assert.deepEqual(after, [], `${what}: nothing after a failed write of the report`);
           }
           cases += 1;

@@ -12,7 +12,7 @@ import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
 import {waitFor} from './bounds.mjs';
-import {assertOutputs, browserForTheseTests, kEngine, kNameQuestion, kPageFiles, kServiceWorker,
+import {assertOutputs, browserForTheseTests, kEngine, kNameQuestion, kServiceWorker, kSiteFiles,
   openPage, servePage, transcript, waitForEnd, waitForStdout} from './page_harness.mjs';
 import {hoursOf, kFirst, kSecond, openSection, printedFigures, seen, stored, twoKept,
   waitForRows, waitForStatus} from './history_harness.mjs';
@@ -33,7 +33,7 @@ async function assertRowsArePrinted(tab, rows) {
 
 // Only the page's own files (and its worker) were asked for, however often.
 function assertOnlyPageFiles(server) {
-  assert.deepEqual(server.requests.filter((url) => ![...kPageFiles, kServiceWorker].includes(url)),
+  assert.deepEqual(server.requests.filter((url) => ![...kSiteFiles, kServiceWorker].includes(url)),
       []);
 }
 
@@ -46,7 +46,7 @@ test(`${kEngine}: nothing is kept until the person chooses; then two results are
     await waitForStdout(tab, kNameQuestion);
     await tab.press(kFirst.input);
     await waitForStdout(tab, 'again? (Y/N)\n');
-    assert.equal(await tab.evaluate(() => localStorage.length), 0, 'nothing kept unasked');
+    assert.equal(await stored(tab), null, 'nothing kept unasked');
     assert.deepEqual((await seen(tab)).rows, []);
     await tab.press('n\n');
     await waitForEnd(tab);
@@ -63,6 +63,7 @@ test(`${kEngine}: nothing is kept until the person chooses; then two results are
 
     await tab.goto(server.url);
     await waitForStdout(tab, kNameQuestion);
+    await openSection(tab);
     const reloaded = await waitForRows(tab, 2);
     assert.deepEqual(reloaded.rows, rows, 'after a reload');
     assert.equal(reloaded.keep, true, 'the choice is remembered');
@@ -76,6 +77,7 @@ test(`${kEngine}: nothing is kept until the person chooses; then two results are
     }
     await tab.goto(server.url);
     await waitForStdout(tab, kNameQuestion);
+    await openSection(tab);
     assert.deepEqual((await waitForRows(tab, 2)).rows, rows, 'offline');
     assertOnlyPageFiles(server);
   } finally {
@@ -120,8 +122,8 @@ test(`${kEngine}: one result deleted, then all; taking the choice back asks whet
       await waitForRows(tab, 1);
       for (const [answer, left] of [['#results-no', 1], ['#results-yes', 0]]) {
         await tab.click('#keep-results');
-        assert.equal(await tab.evaluate(() => document.getElementById('results-question').hidden),
-            false, 'asked whether to delete');
+        await waitFor('the question whether to delete', () => tab.evaluate(() =>
+          !document.getElementById('results-question').hidden));
         await tab.click(answer);
         await waitForRows(tab, left);
         assert.equal((await seen(tab)).keep, false);
@@ -142,20 +144,18 @@ test(`${kEngine}: one result deleted, then all; taking the choice back asks whet
       await finish();
     });
 
-// Fills the page's local storage until it takes no more.
-function fillStorage() {
-  let piece = 'x'.repeat(1 << 20);
-  for (let index = 0; piece.length > 0; ++index) {
-    try {
-      localStorage.setItem(`filler-${index}`, piece);
-    } catch {
-      piece = piece.slice(0, piece.length >> 1);
-    }
-  }
+// The browser's storage refuses the next write as full, once: the next
+// transaction that writes a result is undone with a QuotaExceededError.
+function fullOnce() {
+  const put = IDBObjectStore.prototype.put;
+  IDBObjectStore.prototype.put = function(...args) {
+    IDBObjectStore.prototype.put = put;
+    throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+  };
 }
 
 const kStorageOff = /^This browser keeps nothing for this page \(a private window, or storage turned off\), so your results cannot be kept here\. Everything else works as usual\.$/;
-const kStorageFull = /^This browser's storage for this page is full, so your results cannot be kept here\. Everything else works as usual\.$/;
+const kStorageFull = /^This result was not kept: this browser's storage for this page is full\. What was kept is as it was\.$/;
 
 // How often the section's status was changed, from now on.
 const countSayings = (tab) => tab.evaluate(() => {
@@ -166,33 +166,37 @@ const countSayings = (tab) => tab.evaluate(() => {
     characterData: true});
 });
 
-test(`${kEngine}: with the storage full, the page says so once and runs as before`,
-    {timeout: 120000}, async () => {
-      const typed = await transcript('typed_session');
-      const {tab, finish} = await openPage(browser.browser);
-      await tab.evaluate(fillStorage);
-      await countSayings(tab);
-      await openSection(tab);
-      await tab.click('#keep-results');
-      const said = await waitForStatus(tab, kStorageFull);
-      assert.deepEqual([said.keep, said.keepDisabled], [false, true]);
-      await tab.evaluate(() => document.getElementById('reply').focus());
-      await tab.press(typed.input);
-      assertOutputs(await waitForEnd(tab), typed);
-      assert.equal(await tab.evaluate(() => window.sayings), 1, 'said once');
-      assert.equal(await stored(tab), null);
-      await finish();
-    });
+test(`${kEngine}: the storage full once: the result is not kept, the page says why, and ` +
+    'deleting and stopping still work', {timeout: 120000}, async () => {
+  const {tab, finish} = await openPage(browser.browser);
+  await openSection(tab);
+  await tab.click('#keep-results');
+  await tab.evaluate(() => document.getElementById('reply').focus());
+  await tab.press(kFirst.input);
+  await waitForRows(tab, 1);
+  await tab.evaluate(fullOnce);
+  await tab.press(kSecond.input);
+  const said = await waitForStatus(tab, kStorageFull);
+  assert.equal(said.rows.length, 1, 'the first result is still there');
+  assert.deepEqual([said.keep, said.keepDisabled], [true, false]);
+  await tab.click('#results-table tbody button');
+  await waitForRows(tab, 0);
+  await tab.click('#keep-results');
+  await waitForStatus(tab, /^Results are no longer kept\.$/);
+  assert.equal(await stored(tab), null);
+  await finish();
+});
 
 test(`${kEngine}: with the storage turned off, the page says so once and runs as before`,
     {skip: kEngine === 'webkit' && 'WebKit\'s driver cannot run a script before the page\'s',
       timeout: 90000}, async () => {
       const typed = await transcript('typed_session');
       const {tab, finish} = await openPage(browser.browser, {beforeLoad: () => {
-        Object.defineProperty(window, 'localStorage', {get: () => {
+        Object.defineProperty(window, 'indexedDB', {get: () => {
           throw new DOMException('The operation is insecure.', 'SecurityError');
         }});
       }});
+      await openSection(tab);
       await waitForStatus(tab, kStorageOff);
       await countSayings(tab);
       const said = await seen(tab);

@@ -13,7 +13,9 @@ import {waitForStdout} from './page_harness.mjs';
 
 const constants = JSON.parse(await readFile(process.env.QUORVANE_PROGRAM_CONSTANTS, 'utf8'));
 export const kDevices = constants.devices.map(({name}) => name);
-export const kStorageKey = 'quorvane-results';
+export const kDatabase = 'quorvane';
+// Where earlier versions of the page kept results.
+export const kLegacyKey = 'quorvane-results';
 
 // Two reports, in two bands, and the hours each was given, in the order of
 // the devices.
@@ -35,7 +37,29 @@ export function section() {
 }
 
 export const seen = (tab) => tab.evaluate(section);
-export const stored = (tab) => tab.evaluate((key) => localStorage.getItem(key), kStorageKey);
+
+// What the page keeps on the device, as JSON text {keep, names, results}
+// (results in the order of their dates and times), or null where nothing
+// is: no choice to keep and no result. Read from the browser's IndexedDB
+// beside the page, without making a database where there is none.
+export const stored = (tab) => tab.evaluate((name) => new Promise((resolve, reject) => {
+  const opening = indexedDB.open(name);
+  opening.onupgradeneeded = () => opening.transaction.abort();
+  opening.onerror = () => resolve(null);
+  opening.onsuccess = () => {
+    const database = opening.result;
+    const transaction = database.transaction(['results', 'settings']);
+    const results = transaction.objectStore('results').getAll();
+    const choice = transaction.objectStore('settings').get('choice');
+    transaction.onerror = () => reject(transaction.error);
+    transaction.oncomplete = () => {
+      database.close();
+      const {keep = false, names = false} = choice.result ?? {};
+      resolve(!keep && results.result.length === 0 ? null :
+        JSON.stringify({keep, names, results: results.result}));
+    };
+  };
+}), kDatabase);
 
 export async function waitForRows(tab, count) {
   let last = null;

@@ -31,7 +31,7 @@ async function screenshotWhole(tab, name) {
 }
 
 const kHeading = 'Standard error:';
-const keepShown = (tab) => tab.evaluate(() => !document.getElementById('keep').hidden);
+const keepShown = (tab) => tab.evaluate(() => !document.getElementById('save-print-share').hidden);
 // The page's date, as the file is named, before and after a save: a save
 // at midnight may take either.
 const pageDate = (tab) => tab.evaluate(() => {
@@ -138,7 +138,7 @@ test(`${kEngine}: Share is there only where the browser can share`, {timeout: te
       const canShare = await tab.evaluate(() => typeof navigator.share === 'function');
       await tab.press(kEndOfInput);
       await waitForEnd(tab);
-      const shown = await tab.evaluate(() => ({keep: !document.getElementById('keep').hidden,
+      const shown = await tab.evaluate(() => ({keep: !document.getElementById('save-print-share').hidden,
         share: !document.getElementById('share').hidden}));
       assert.deepEqual(shown, {keep: true, share: canShare});
       await finish();

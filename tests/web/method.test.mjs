@@ -40,7 +40,8 @@ test(`${kEngine}: the account of the figures opens and gives the program's numbe
       assert.equal(shown.open, true);
       assert.ok(shown.height > closed.height + 100, `opened: ${closed.height} to ${shown.height} px`);
       assert.deepEqual(shown.rows, constants.devices.map(({name, factor}) => [name, factor]));
-      const {hoursPerDay, hoursPerYear, aroundFrom, aboveFrom, example} = constants;
+      const {hoursPerDay, hoursPerYear, example} = constants;
+      const [aroundFrom, aboveFrom] = constants.bands.slice(1).map(({from}) => from);
       for (const phrase of [`daily = hourly × ${hoursPerDay};`, `yearly = hourly × ${hoursPerYear} `,
         `below it under ${aroundFrom}; around it from ${aroundFrom} up to ${aboveFrom}; above it ` +
         `from ${aboveFrom}.`, `give ${example.hourly} gCO2e an hour`, `is ${example.daily} a day`,

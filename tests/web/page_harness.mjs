@@ -23,10 +23,28 @@ const pageDir = process.env.QUORVANE_PAGE_DIR;
 const transcriptDir = process.env.QUORVANE_TRANSCRIPTS;
 assert.ok(pageDir && transcriptDir, 'QUORVANE_PAGE_DIR and QUORVANE_TRANSCRIPTS must be set');
 
-// What the page loads, once each, and nothing after; and its service worker,
-// at most once, which the browser fetches when the page registers it.
+// What a visit always loads; and its service worker, at most once, which
+// the browser fetches when the page registers it.
 export const kPageFiles = ['/', '/page.css', '/page.js', '/quorvane.wasm'];
 export const kServiceWorker = '/sw.js';
+// Every file a visit may load, each once at most: the ones the build tells
+// the service worker to keep (the page's parts that load as they are opened
+// among them).
+const kBuild = JSON.parse(/^const kBuild = (.*);$/m.exec(
+    await readFile(path.join(pageDir, 'sw.js'), 'utf8'))[1]);
+export const kSiteFiles = kBuild.offline.map(({url}) => (url === './' ? '/' : `/${url}`));
+
+// Whether `requests` (urls, the service worker's left out) are what visits
+// may load: each file once a visit at most (a visit loads '/'), those a
+// visit always loads among them.
+export function assertVisitLoads(requests) {
+  const visits = requests.filter((url) => url === '/').length;
+  const count = (wanted) => requests.filter((url) => url === wanted).length;
+  assert.deepEqual(requests.filter((url) => count(url) > visits), [],
+      `each file once a visit at most (${visits} visits)`);
+  assert.deepEqual(requests.filter((url) => !kSiteFiles.includes(url)), [], 'only the site\'s');
+  assert.deepEqual(kPageFiles.filter((url) => !requests.includes(url)), [], 'the page whole');
+}
 
 export const kFarewell =
     'Thank you so much for using Quorvane. Your personalized carbon footprint detector.\n';
@@ -136,9 +154,9 @@ export async function openPage(browser, {viewport, beforeLoad} = {}) {
       await tab.close();
       await server.close();
       const worker = server.requests.filter((request) => request === kServiceWorker);
-      assert.ok(worker.length <= 1, 'the service worker is fetched once at most');
-      assert.deepEqual(server.requests.filter((request) => request !== kServiceWorker).sort(),
-          [...kPageFiles].sort());
+      const visits = server.requests.filter((request) => request === '/').length;
+      assert.ok(worker.length <= visits, 'the service worker is fetched once a visit at most');
+      assertVisitLoads(server.requests.filter((request) => request !== kServiceWorker));
       assert.deepEqual(problems, []);
     },
   };

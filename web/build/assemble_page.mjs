@@ -7,25 +7,35 @@
 //                         transcript and the account of how the figures are
 //                         worked out filled in from the constants
 //   page.css              the style sheet, minified by clean-css
-//   page.js               emscripten's glue and the page's scripts as one
-//                         file, the constants first, minified by terser
+//   page.js               the page's ES modules and emscripten's glue (an ES
+//                         module too) bundled by esbuild into one, and the
+//                         chunk-*.js files of the parts the page imports
+//                         only when they are opened, minified by terser
 //   quorvane.wasm         the program
 //   sw.js                 the service worker, told this build's files,
 //                         minified by terser
 //   manifest.webmanifest  and icon-192.png, icon-512.png (icon.svg rendered
-//                         by rsvg-convert): for a home screen
+//                         by rsvg-convert, and made small by pngquant): for
+//                         a home screen
+//
+// The modules import the program's constants as ./program_constants.js and
+// the glue as ./quorvane.js: both are put beside the modules in
+// page-modules/, next to OUTPUT_DIR, which is what esbuild bundles and what
+// the build itself runs the program from, in Node, for its opening.
 //
 // terser and clean-css are Debian's (node-terser, node-clean-css), found
-// through NODE_PATH; rsvg-convert (librsvg2-bin) is QUORVANE_RSVG_CONVERT
-// or the one on the PATH. The same inputs always give the same bytes.
+// through NODE_PATH; esbuild, rsvg-convert (librsvg2-bin) and pngquant are
+// QUORVANE_ESBUILD, QUORVANE_RSVG_CONVERT and QUORVANE_PNGQUANT, or the ones
+// on the PATH. The same inputs always give the same bytes.
 //
 //   node assemble_page.mjs WEB_SOURCES PROGRAM_DIR CONSTANTS.json OUTPUT_DIR
 
 import {execFile} from 'node:child_process';
 import {createHash} from 'node:crypto';
-import {copyFile, mkdir, readFile, writeFile} from 'node:fs/promises';
+import {copyFile, mkdir, readdir, readFile, rm, writeFile} from 'node:fs/promises';
 import {createRequire} from 'node:module';
 import path from 'node:path';
+import {pathToFileURL} from 'node:url';
 import {promisify} from 'node:util';
 
 import {programOpening} from './program_opening.mjs';
@@ -35,20 +45,19 @@ const require = createRequire(import.meta.url);
 const CleanCSS = require('clean-css');
 const {minify} = require('terser');
 
-// The page's scripts, in the order they build on each other.
-const kScripts = ['transcript.js', 'footprint_scale.js', 'answer_line.js', 'keep_result.js',
-  'history.js', 'page.js'];
+// The page's first module; what it imports, esbuild finds.
+const kEntry = 'page.js';
+// Sources of web/ that are not the page's modules.
+const kNotModules = new Set(['service_worker.js']);
 const kIconSizes = [192, 512];
-// What the service worker keeps for the page to work offline: the four files
-// a visit loads ('' is the page itself, as its folder's address).
-const kOffline = ['', 'page.css', 'page.js', 'quorvane.wasm'];
 const kLicence = 'SPDX-License-Identifier: MIT';
 const kRsvgConvert = process.env.QUORVANE_RSVG_CONVERT || 'rsvg-convert';
-// The page's scripts and the worker are read as modules, which are strict
-// and whose top-level names nothing outside sees: terser drops their
-// 'use strict' lines and shortens those names. The file they go into says
-// 'use strict' once, before the constants that it puts ahead of them.
+const kEsbuild = process.env.QUORVANE_ESBUILD || 'esbuild';
+const kPngquant = process.env.QUORVANE_PNGQUANT || 'pngquant';
+// The page's scripts and the worker are modules, which are strict and whose
+// top-level names nothing outside sees: terser shortens those names.
 const kScriptOptions = {module: true, compress: {passes: 2}};
+const run = promisify(execFile);
 
 const [webDir, programDir, constantsFile, outputDir] = process.argv.slice(2);
 if (!outputDir) {
@@ -86,8 +95,8 @@ function methodFields(constants) {
     deviceCount: String(devices.length),
     hoursPerDay: constants.hoursPerDay,
     hoursPerYear: constants.hoursPerYear,
-    aroundFrom: constants.aroundFrom,
-    aboveFrom: constants.aboveFrom,
+    aroundFrom: constants.bands[1].from,
+    aboveFrom: constants.bands[2].from,
     exampleHours: used.join(' and '),
     exampleHourly: example.hourly,
     exampleDaily: example.daily,
@@ -121,9 +130,52 @@ function integrity(bytes) {
   return `sha384-${createHash('sha384').update(bytes).digest('base64')}`;
 }
 
+// What of the program's constants the page's modules use.
+const kForThePage = ['devices', 'largestHourly', 'bands', 'hoursQuestion', 'fewestHours',
+  'mostHours', 'reportLines', 'streams'];
+
+// The page's modules beside the constants and the glue, in `dir`.
+async function stageModules(dir, constants) {
+  await rm(dir, {recursive: true, force: true});
+  await mkdir(dir, {recursive: true});
+  for (const name of (await readdir(webDir)).sort()) {
+    if (name.endsWith('.js') && !kNotModules.has(name)) {
+      await copyFile(path.join(webDir, name), path.join(dir, name));
+    }
+  }
+  const forThePage = Object.fromEntries(kForThePage.map((key) => [key, constants[key]]));
+  await writeFile(path.join(dir, 'program_constants.js'), `// The program's own constants, ` +
+      `written by the page's build.
+export const kProgram = ${JSON.stringify(forThePage)};
+`);
+  await copyFile(path.join(programDir, 'quorvane.js'), path.join(dir, 'quorvane.js'));
+  await writeFile(path.join(dir, 'package.json'), '{"type": "module"}\n');
+}
+
+// The modules bundled: page.js, and a chunk for each part imported later.
+// Gives {name: text}.
+async function bundle(dir) {
+  const out = path.join(dir, 'bundled');
+  await run(kEsbuild, [path.join(dir, kEntry), '--bundle', '--format=esm', '--splitting',
+    `--outdir=${out}`, '--entry-names=[name]', '--chunk-names=chunk-[hash]', '--log-level=warning',
+    '--target=es2022']);
+  const scripts = {};
+  for (const name of (await readdir(out)).sort()) {
+    const code = await minified({[name]: await readFile(path.join(out, name), 'utf8')},
+        kScriptOptions);
+    scripts[name] = `// ${kLicence}
+${code}
+`;
+  }
+  return scripts;
+}
+
 async function main() {
   const constants = JSON.parse(await readFile(constantsFile, 'utf8'));
-  const opening = await programOpening(programDir);
+  const modules = path.join(path.dirname(path.resolve(outputDir)), 'page-modules');
+  await stageModules(modules, constants);
+  const {runProgram} = await import(pathToFileURL(path.join(modules, 'program.js')).href);
+  const opening = await programOpening(runProgram, path.join(programDir, 'quorvane.wasm'));
   await mkdir(outputDir, {recursive: true});
   const files = {};
 
@@ -143,33 +195,17 @@ async function main() {
     throw new Error(`page.css: ${[...css.errors, ...css.warnings].join('; ')}`);
   }
   files['page.css'] = `/* ${kLicence} */\n${css.styles}\n`;
+  const scripts = await bundle(modules);
+  Object.assign(files, scripts);
 
-  // The scale and the account need the numbers, the scripts the names, and
-  // the scale how each band's advice ends.
-  const pageConstants = {
-    devices: constants.devices.map(({name}) => name),
-    aroundFrom: Number(constants.aroundFrom),
-    aboveFrom: Number(constants.aboveFrom),
-    largestHourly: Number(constants.largestHourly),
-    adviceEndings: constants.adviceEndings,
-    hoursQuestion: constants.hoursQuestion.map((part) => part.replace(/\n/g, '')),
-  };
-  const scripts = {};
-  for (const name of kScripts) {
-    scripts[name] = await source(name);
-  }
-  // The glue is a classic script whose one name, createQuorvane, the page's
-  // scripts call.
-  const glue = await minified(await readFile(path.join(programDir, 'quorvane.js'), 'utf8'),
-      {compress: {passes: 2}});
-  files['page.js'] = `// ${kLicence}\n${glue}\n(() => {\n'use strict';\n` +
-      `const kProgram = Object.freeze(${JSON.stringify(pageConstants)});\n` +
-      `${await minified(scripts, kScriptOptions)}\n})();\n`;
-
+  // What the service worker keeps for the page to work offline: the page
+  // itself ('' is its folder's address), its style sheet, every script and
+  // the program; the icons are for an install, which fetches them itself.
   const wasm = await readFile(path.join(programDir, 'quorvane.wasm'));
   const bytesOf = (name) => (name === 'quorvane.wasm' ? wasm : Buffer.from(files[name], 'utf8'));
-  const offline = kOffline.map((name) => ({url: name === '' ? './' : name,
-    integrity: integrity(bytesOf(name === '' ? 'index.html' : name))}));
+  const offline = ['', 'page.css', ...Object.keys(scripts), 'quorvane.wasm'].map((name) =>
+    ({url: name === '' ? './' : name, integrity: integrity(bytesOf(name === '' ? 'index.html' :
+      name))}));
   const version = createHash('sha256').update(JSON.stringify(offline)).digest('hex').slice(0, 16);
   // The build's line goes ahead of the minified worker, as it is.
   const workerSource = await source('service_worker.js');
@@ -189,9 +225,13 @@ async function main() {
   for (const [name, text] of Object.entries(files)) {
     await writeFile(path.join(outputDir, name), text);
   }
+  // The icons drawn, then in as few colours as look the same (a quarter of
+  // the bytes: the small one is fetched on a first visit).
   for (const size of kIconSizes) {
-    await promisify(execFile)(kRsvgConvert, ['--width', String(size), '--height', String(size),
-      '--output', path.join(outputDir, `icon-${size}.png`), path.join(webDir, 'icon.svg')]);
+    const icon = path.join(outputDir, `icon-${size}.png`);
+    await run(kRsvgConvert, ['--width', String(size), '--height', String(size), '--output', icon,
+      path.join(webDir, 'icon.svg')]);
+    await run(kPngquant, ['--force', '--strip', '--speed=1', '--output', icon, '64', icon]);
   }
   await copyFile(path.join(programDir, 'quorvane.wasm'), path.join(outputDir, 'quorvane.wasm'));
 }

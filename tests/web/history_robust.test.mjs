@@ -1,0 +1,348 @@
+// SPDX-License-Identifier: MIT
+
+// Your results as people and files really treat them: two tabs changing
+// them at once, a store the page cannot read, files with hours the program
+// never takes, two results at one time, names a spreadsheet would run,
+// questions overtaken by another choice, replies the program reads in its
+// own way, dates far from now, files that are no export at all, and ten
+// thousand results. Nothing kept is lost, changed or invented, and the page
+// never stops.
+
+import assert from 'node:assert/strict';
+import {test} from 'node:test';
+
+import {waitFor} from './bounds.mjs';
+import {browserForTheseTests, kEndOfInput, kEngine, kNameQuestion, openPage, waitForStdout}
+  from './page_harness.mjs';
+import {catchDownloads} from './keeping_harness.mjs';
+import {exported, importFile, kDevices, kFirst, kLegacyKey, openSection, seen, stored, twoKept,
+  waitForRows, waitForStatus} from './history_harness.mjs';
+
+const browser = browserForTheseTests();
+// Each engine's tabs of one profile share their storage; WebKit's driver
+// gives each tab a browser of its own.
+const kTabsShareStorage = kEngine !== 'webkit' ||
+    'each WebKit tab is a MiniBrowser of its own, with storage of its own';
+
+const exportOf = (results) => JSON.stringify({kind: 'Quorvane results', version: 1, results});
+const kept = async (tab) => JSON.parse(await stored(tab));
+// `count` copies of `result`, each a millisecond after the one before.
+const copies = (result, count, from = 0) => Array.from({length: count}, (_, index) =>
+  ({...result, at: new Date(Date.parse(result.at) + 1 + from + index).toISOString()}));
+
+// A page with two results kept, and the first of them as kept.
+async function pageWithTwo({names = false} = {}) {
+  const page = await openPage(browser.browser);
+  await twoKept(page.tab, {names});
+  return {...page, first: (await kept(page.tab)).results[0]};
+}
+
+async function secondTab(page) {
+  const other = await page.tab.sibling();
+  await other.goto(page.server.url);
+  await waitForStdout(other, kNameQuestion);
+  await openSection(other);
+  return other;
+}
+
+test(`${kEngine}: two tabs importing at once keep every result, and each shows them all`,
+    {skip: kTabsShareStorage !== true && kTabsShareStorage, timeout: 180000}, async () => {
+      const page = await pageWithTwo();
+      const other = await secondTab(page);
+      await waitForRows(other, 2);
+      const files = copies(page.first, 20).map((result) => exportOf([result]));
+      await Promise.all(files.map((file, index) =>
+        importFile(index % 2 === 0 ? page.tab : other, `one-${index}.json`, file)));
+      await waitForRows(page.tab, 22);
+      await waitForRows(other, 22);
+      assert.equal((await kept(page.tab)).results.length, 22);
+      await other.close();
+      await page.finish();
+    });
+
+test(`${kEngine}: deleting in one tab while the other imports: nothing deleted comes back`,
+    {skip: kTabsShareStorage !== true && kTabsShareStorage, timeout: 180000}, async () => {
+      const page = await pageWithTwo();
+      const other = await secondTab(page);
+      await importFile(page.tab, 'many.json', exportOf(copies(page.first, 1500)));
+      await other.click('#keep-results');
+      await waitFor('the question whether to delete', () => other.evaluate(() =>
+        !document.getElementById('results-question').hidden));
+      await other.click('#results-yes');
+      await waitForStatus(other, /^The results kept were deleted\.$/);
+      await waitForStatus(page.tab, /many\.json/);
+      // Imported before the deletion, or refused after it: either way none is left.
+      await waitForRows(page.tab, 0);
+      const left = await stored(page.tab);
+      assert.equal(left, null, `nothing kept, and keeping off: ${left}`);
+      assert.equal((await seen(page.tab)).keep, false, 'the other tab shows keeping off');
+      await other.close();
+      await page.finish();
+    });
+
+test(`${kEngine}: a question about deleting is withdrawn when its choice is undone, in any tab`,
+    {timeout: 150000}, async () => {
+      const page = await pageWithTwo();
+      const question = (tab) => tab.evaluate(() =>
+        !document.getElementById('results-question').hidden);
+      await page.tab.click('#keep-results');
+      await waitFor('the question whether to delete', () => question(page.tab));
+      await page.tab.click('#keep-results');
+      await waitFor('the question to be withdrawn', async () => !(await question(page.tab)));
+      assert.equal((await kept(page.tab)).results.length, 2, 'nothing deleted');
+      if (kTabsShareStorage === true) {
+        const other = await secondTab(page);
+        // The first tab is behind the second now: clicked from within.
+        await page.tab.evaluate(() => document.getElementById('keep-results').click());
+        await waitFor('the question whether to delete', () => question(page.tab));
+        await waitFor('keeping off in the other tab', async () => !(await seen(other)).keep);
+        await other.click('#keep-results');
+        await waitFor('the question to be withdrawn by the other tab',
+            async () => !(await question(page.tab)));
+        await other.close();
+      }
+      assert.equal((await kept(page.tab)).results.length, 2, 'nothing deleted');
+      await page.finish();
+    });
+
+// What an earlier version of the page kept, in local storage.
+const kLegacy = {
+  unreadable: '{"keep":true,"results":[null]}',
+  foreign: '{"keep":true,"results":{"a":1}}',
+  notJson: '{"keep":tr',
+};
+
+for (const [what, legacy] of Object.entries(kLegacy)) {
+  test(`${kEngine}: a kept value the page cannot read (${what}) stops nothing, and is left ` +
+      'until the person exports or deletes it', {timeout: 120000}, async () => {
+    const {tab, server, finish} = await openPage(browser.browser);
+    await tab.evaluate((key, text) => localStorage.setItem(key, text), kLegacyKey, legacy);
+    await tab.goto(server.url);
+    await waitForStdout(tab, kNameQuestion);
+    assert.equal(await tab.evaluate(() => document.getElementById('reply').disabled), false,
+        'the dialogue runs');
+    await openSection(tab);
+    await waitFor('the notice of what cannot be read', () => tab.evaluate(() =>
+      !document.getElementById('results-unreadable').hidden));
+    await tab.click('#keep-results');
+    await waitForRows(tab, 0);
+    await waitFor('keeping on', async () => (await seen(tab)).keep);
+    assert.equal(await tab.evaluate((key) => localStorage.getItem(key), kLegacyKey), legacy,
+        'not written over');
+    const downloads = await catchDownloads(tab);
+    try {
+      await tab.click('#results-unreadable-export');
+      assert.equal((await downloads.next()).bytes.toString('utf8'), legacy, 'exported as it is');
+    } finally {
+      await downloads.close();
+    }
+    await tab.click('#results-unreadable-delete');
+    await waitForStatus(tab, /^What could not be read was deleted\.$/);
+    assert.equal(await tab.evaluate((key) => localStorage.getItem(key), kLegacyKey), null);
+    await finish();
+  });
+}
+
+test(`${kEngine}: what an earlier version kept is moved, all of it, and read from then on`,
+    {timeout: 120000}, async () => {
+      const page = await pageWithTwo();
+      const {results} = await kept(page.tab);
+      const {tab, server, finish} = await openPage(browser.browser);
+      await tab.evaluate((key, text) => localStorage.setItem(key, text), kLegacyKey,
+          JSON.stringify({keep: true, names: false, results}));
+      await tab.goto(server.url);
+      await waitForStdout(tab, kNameQuestion);
+      await openSection(tab);
+      await waitForRows(tab, 2);
+      assert.deepEqual((await kept(tab)).results, results);
+      assert.equal(await tab.evaluate((key) => localStorage.getItem(key), kLegacyKey), null);
+      await finish();
+      await page.finish();
+    });
+
+test(`${kEngine}: an import holds only what the program could have printed`,
+    {timeout: 150000}, async () => {
+      const page = await pageWithTwo();
+      const {tab, first} = page;
+      const before = await stored(tab);
+      const laptop = kDevices[0];
+      const cases = [
+        ...[25, 2147483648, -5, -2147483649].map((hours) => [`Laptop ${hours}`,
+          {...first, at: '2020-01-01T00:00:00.000Z', hours: {...first.hours, [laptop]: hours}},
+          /has hours Quorvane never takes/]),
+        ['Laptop 1.5', {...first, at: '2020-01-01T00:00:00.000Z',
+          hours: {...first.hours, [laptop]: 1.5}}, /is not a whole result/],
+        ['at a kept time, other hours', {...first, hours: {...first.hours, [laptop]: 4}},
+          /has figures that are not the ones|date and time of a result kept already/],
+      ];
+      for (const [what, result, why] of cases) {
+        await importFile(tab, `${what}.json`, exportOf([result]));
+        const said = await waitForStatus(tab, new RegExp(`^${what.replace(/[.*+?]/g, '\\$&')}` +
+            '\\.json was not imported: '));
+        assert.match(said.status, why, what);
+        assert.equal(await stored(tab), before, `${what}: what was kept is unchanged`);
+      }
+      await tab.click('#results-table tbody tr:first-child button');
+      await waitForRows(tab, 1);
+      assert.equal((await kept(tab)).results.length, 1, 'a Delete deletes one result');
+      await page.finish();
+    });
+
+test(`${kEngine}: files that are no export are refused in a sentence`, {timeout: 120000},
+    async () => {
+      const page = await pageWithTwo();
+      const {tab} = page;
+      const deep = '['.repeat(200000) + ']'.repeat(200000);
+      for (const [name, text] of [['huge.json', JSON.stringify({kind: 'Quorvane results',
+        version: 'v'.repeat(1000000), results: []})],
+      ['deep.json', `{"kind":"Quorvane results","version":${deep},"results":[]}`]]) {
+        await importFile(tab, name, text);
+        const said = await waitForStatus(tab, new RegExp(`^${name.replace('.', '\\.')} was not ` +
+            'imported: '));
+        assert.ok(said.status.length < 200, `${name}: ${said.status.slice(0, 300)}`);
+      }
+      await page.finish();
+    });
+
+test(`${kEngine}: CSV cells a spreadsheet would run are written as text; JSON as it was`,
+    {timeout: 150000}, async () => {
+      const page = await pageWithTwo({names: true});
+      const {tab, first} = page;
+      const names = ['=HYPERLINK("https://example.invalid/"&A3,"Open")', '+1+cmd|\' /C calc\'!A0',
+        '-2+3', '@SUM(1+1)', '\tTab', '\rReturn', 'plain'];
+      const results = copies(first, names.length).map((result, index) =>
+        ({...result, name: names[index]}));
+      const far = [['-000005-03-01T10:00:00.000Z'], ['+012345-03-01T10:00:00.000Z']].map(([at]) =>
+        ({...first, at, name: 'far'}));
+      await importFile(tab, 'names.json', exportOf([...results, ...far]));
+      await waitForStatus(tab, /^names\.json: 9 results added, 0 kept already\.$/);
+      const downloads = await catchDownloads(tab);
+      let csv;
+      let json;
+      try {
+        csv = await exported(tab, downloads, 'csv');
+        json = JSON.parse(await exported(tab, downloads, 'json'));
+      } finally {
+        await downloads.close();
+      }
+      // Every quoted cell that starts as a formula would is kept from it by a '.
+      const cells = [...csv.matchAll(/"((?:[^"]|"")*)"/g)].map(([, cell]) => cell.replace(/""/g,
+          '"'));
+      assert.deepEqual(cells.filter((cell) => /^[=+\-@\t\r]/.test(cell)), []);
+      for (const name of names.slice(0, -1)) {
+        assert.ok(cells.includes(`'${name}`), `${JSON.stringify(name)} as text`);
+      }
+      assert.ok(cells.includes('\'-000005-03-01T10:00:00.000Z'), 'a year before 0 as text');
+      assert.deepEqual(json.results.filter(({name}) => names.includes(name)).map(({name}) => name)
+          .sort(), [...names].sort(), 'the JSON export keeps the names as they are');
+      await page.finish();
+    });
+
+test(`${kEngine}: dates far from now are in the order of time, with their era, on the chart`,
+    {timeout: 120000}, async () => {
+      const page = await pageWithTwo();
+      const {tab, first} = page;
+      const times = ['-000005-03-01T10:00:00.000Z', '0500-03-01T10:00:00.000Z',
+        '+012345-03-01T10:00:00.000Z'];
+      await importFile(tab, 'far.json', exportOf(times.map((at) => ({...first, at}))));
+      const {rows} = await waitForRows(tab, 5);
+      const order = await tab.evaluate(() => [...document.querySelectorAll(
+          '#results-table tbody time')].map((time) => time.dateTime));
+      assert.deepEqual(order, [...order].sort((a, b) => Date.parse(b) - Date.parse(a)),
+          'newest first, by time');
+      assert.equal(order[0], times[2]);
+      assert.equal(order.at(-1), times[0]);
+      assert.match(rows.at(-1)[0], /6|BC|BCE|v\. Chr/, `the year before the common era: ${rows.at(-1)[0]}`);
+      assert.notEqual(rows.at(-1)[0], rows.at(-2)[0]);
+      const xs = await tab.evaluate(() => [...document.querySelectorAll('#results-chart circle')]
+          .map((point) => Number(point.getAttribute('cx'))));
+      assert.ok(xs.length > 0 && xs.every((x) => x >= 30 && x <= 292), `inside the plot: ${xs}`);
+      await page.finish();
+    });
+
+test(`${kEngine}: the hours kept are the ones the program took, however the reply came`,
+    {timeout: 120000}, async () => {
+      const {tab, finish} = await openPage(browser.browser);
+      await openSection(tab);
+      // Ticked at once, before the section has loaded: the tick holds.
+      await tab.evaluate(() => document.getElementById('keep-results').click());
+      await tab.evaluate(() => document.getElementById('reply').focus());
+      await tab.press('Hours\ny\n');
+      await tab.insertText('7\u0085');
+      await tab.press('\n', 'y\n', '1', kEndOfInput, '2\n', 'n\nn\n');
+      await waitForRows(tab, 1);
+      const {results} = await kept(tab);
+      assert.deepEqual(kDevices.map((device) => results[0].hours[device]), [7, 12, 0, 0]);
+      assert.equal((await seen(tab)).keep, true);
+      await finish();
+    });
+
+// The longest a task ran (PerformanceObserver's long tasks), over `action`.
+async function longestTask(tab, action) {
+  await tab.evaluate(() => {
+    window.longest = 0;
+    window.taskObserver?.disconnect();
+    window.taskObserver = new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) {
+        window.longest = Math.max(window.longest, entry.duration);
+      }
+    });
+    window.taskObserver.observe({type: 'longtask'});
+  });
+  await action();
+  // One more frame, for the entries of the last task to be delivered.
+  await tab.evaluate(() => new Promise((resolve) => requestAnimationFrame(() =>
+    setTimeout(resolve, 0))));
+  return tab.evaluate(() => window.longest);
+}
+
+// The longest tasks are told (t.diagnostic), not held to a bound yet: the
+// page's own share of them is still being brought under 100 ms.
+test(`${kEngine}: with ten thousand results kept, keeping, deleting and importing each ` +
+    'work, and the table builds a page of rows', {skip: kEngine !== 'chromium' &&
+    'only Chromium reports long tasks', timeout: 240000}, async (t) => {
+  const page = await pageWithTwo();
+  const {tab, server, first} = page;
+  // Ten thousand more put straight into the store, then the page opened again.
+  await tab.evaluate((records) => new Promise((resolve, reject) => {
+    const opening = indexedDB.open('quorvane');
+    opening.onsuccess = () => {
+      const transaction = opening.result.transaction('results', 'readwrite');
+      const base = Date.parse(records.at);
+      for (let index = 1; index <= 10000; ++index) {
+        transaction.objectStore('results').put({...records,
+          at: new Date(base - index * 60000).toISOString()});
+      }
+      transaction.oncomplete = resolve;
+      transaction.onerror = () => reject(transaction.error);
+    };
+  }), first);
+  await tab.goto(server.url);
+  await waitForStdout(tab, kNameQuestion);
+  await openSection(tab);
+  await waitFor('10,002 kept', () => tab.evaluate(() =>
+    /: 10002 kept/.test(document.getElementById('results-count').textContent)));
+  const rows = await tab.evaluate(() => document.querySelectorAll('#results-table tbody tr')
+      .length);
+  assert.ok(rows <= 100, `${rows} rows built`);
+  const limit = 100;
+  const importing = await longestTask(tab, async () => {
+    const many = exportOf(copies(first, 5800, 3600000));
+    assert.ok(many.length > 1000000 && many.length <= 1048576, `${many.length} bytes`);
+    await importFile(tab, 'many.json', many);
+    await waitForStatus(tab, /^many\.json: 5800 results added, 0 kept already\.$/);
+  });
+  const deleting = await longestTask(tab, async () => {
+    await tab.click('#results-table tbody tr:first-child button');
+    await waitForStatus(tab, /was deleted\.$/);
+  });
+  const keeping = await longestTask(tab, async () => {
+    await tab.evaluate(() => document.getElementById('reply').focus());
+    await tab.press(kFirst.input);
+    await waitFor('15,802 kept', () => tab.evaluate(() =>
+      /: 15802 kept/.test(document.getElementById('results-count').textContent)));
+  });
+  t.diagnostic(`longest tasks (ms): import ${importing}, delete ${deleting}, keep ${keeping}; ` +
+      `the aim is at most ${limit}`);
+  await page.finish();
+});

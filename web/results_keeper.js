@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: MIT
+
+// What the page holds of the results from its start: the store (if the
+// browser has one for the page), what is kept in it, this visit's results,
+// and the keeping of each report the program prints while results are
+// kept. A result is kept only when the program agrees with it: its hours
+// are ones the program takes, and its figures and band are what the
+// program's own code gives for them. The section where a person sees and
+// changes all this (results_section.js) loads when it is first opened.
+
+import {hoursByDevice} from './results_format.js';
+import {Refusal, ResultStore, StoreUnavailable} from './results_store.js';
+
+const kFigures = ['hourly', 'daily', 'yearly', 'band'];
+const kCannotKeep = ' so your results cannot be kept here. Everything else works as usual.';
+
+// Whether the program's own figures for some hours are a result's.
+export const agrees = (figures, result) =>
+  figures !== null && kFigures.every((figure) => figures[figure] === result[figure]);
+
+// Why a change was not made, in words.
+export function whyNot(error) {
+  if (error instanceof Refusal || error?.name === 'NotAnExport') {
+    return error.message;
+  }
+  if (error?.name === 'QuotaExceededError') {
+    return 'this browser\'s storage for this page is full';
+  }
+  return 'the browser did not keep the change';
+}
+
+export class ResultKeeper {
+  // `calls` is a promise of the program's calls (program.js).
+  constructor(calls) {
+    this.calls = calls;
+    this.status = document.getElementById('results-status');
+    this.count = document.getElementById('results-count');
+    this.visit = [];  // this visit's results, kept or not, oldest first
+    this.lastAt = 0;
+    this.kept = {choice: {keep: false, names: false}, results: [], unreadable: 0};
+    this.legacy = null;  // what an earlier version kept and this one cannot read
+    this.store = null;
+    this.shown = () => this.showCount();  // the section, once open, shows more
+    this.chain = this.start();
+  }
+
+  async start() {
+    try {
+      this.store = await ResultStore.open();
+    } catch (error) {
+      const why = error instanceof StoreUnavailable ? error.message :
+        'this browser keeps nothing for this page';
+      this.say(`${why[0].toUpperCase()}${why.slice(1)},${kCannotKeep}`);
+      this.shown();
+      return;
+    }
+    this.store.onChange(() => this.serially(() => this.reload()));
+    try {
+      this.legacy = await this.store.moveLegacy();
+    } catch (error) {
+      this.say(`What an earlier version of this page kept was not moved: ${whyNot(error)}.`);
+    }
+    await this.reload();
+  }
+
+  async reload() {
+    this.kept = await this.store.load();
+    this.shown();
+  }
+
+  showCount() {
+    const count = this.kept.results.length;
+    this.count.textContent = this.store === null && count === 0 ?
+      ': not kept in this browser' : `: ${count} kept on this device`;
+  }
+
+  say(text) {
+    this.status.textContent = text;
+  }
+
+  // Runs `task` after this tab's changes before it, so that they are made
+  // in the order the person made them.
+  serially(task) {
+    this.chain = this.chain.then(task).catch((error) => this.say(`Something went wrong: ` +
+        `${whyNot(error)}. What was kept is as it was.`));
+    return this.chain;
+  }
+
+  // Makes a change to the store, reads what is kept again and gives the
+  // change's value; or says why not, after `refusal`, and gives undefined.
+  async change(refusal, make) {
+    try {
+      const value = await make(this.store);
+      await this.reload();
+      return value;
+    } catch (error) {
+      this.say(`${refusal}: ${whyNot(error)}. What was kept is as it was.`);
+      await this.reload();
+      return undefined;
+    }
+  }
+
+  // The result of a report the program printed, with the hours it took;
+  // kept where results are kept.
+  async reported(report, hours) {
+    const calls = await this.calls;
+    this.lastAt = Math.max(Date.now(), this.lastAt + 1);
+    const result = {at: new Date(this.lastAt).toISOString(), hours: hoursByDevice(hours),
+      hourly: report.hourly, daily: report.daily, yearly: report.yearly, band: report.band,
+      name: report.name};
+    if (!agrees(calls.figures(hours), result)) {
+      this.say('This result was not kept: the page could not tell which hours it was for.');
+      return;
+    }
+    this.visit.push(result);
+    this.serially(async () => {
+      if (this.store !== null && this.kept.choice.keep) {
+        await this.change('This result was not kept', (store) =>
+          store.add([result], {moveAside: true}));
+      }
+    });
+  }
+}

@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: MIT
+
+// The kept results as a person sees them: a table, newest first, a page of
+// rows at a time however many are kept, and a chart of the hourly figure
+// over time against the bands, drawn as the report's scale draws them.
+
+import {kProgram} from './program_constants.js';
+import {hoursOf, timeOf} from './results_format.js';
+import {along, drawBands, kEdges, svgElement} from './scale.js';
+
+const kRowsAtATime = 100;
+// The chart's plot, in its viewBox.
+const [kLeft, kRight, kTop, kBottom] = [30, 292, 6, 96];
+
+// A date and time as a person reads it, with the era where the year alone
+// would not say it (years before 1000, and before the common era).
+export function when(at) {
+  const date = new Date(at);
+  return date.toLocaleString(undefined, {year: 'numeric', month: 'short', day: 'numeric',
+    hour: 'numeric', minute: '2-digit', ...(date.getFullYear() < 1000 ? {era: 'short'} : {})});
+}
+
+const day = (time) => {
+  const date = new Date(time);
+  return date.toLocaleDateString(undefined,
+      date.getFullYear() < 1000 ? {era: 'short', year: 'numeric', month: 'numeric',
+        day: 'numeric'} : undefined);
+};
+
+function cell(tag, text, attributes = {}) {
+  const element = document.createElement(tag);
+  element.textContent = text;
+  Object.assign(element, attributes);
+  return element;
+}
+
+export class ResultsView {
+  // `elements` holds the chart's figure, the table's box and the button
+  // that shows more rows.
+  constructor({chart, table, more}) {
+    this.elements = {chart, table, more};
+    this.shownRows = kRowsAtATime;
+    this.results = [];
+    more.addEventListener('click', () => {
+      this.shownRows += kRowsAtATime;
+      this.drawTable();
+      this.elements.table.querySelectorAll('tbody button')[this.shownRows - kRowsAtATime]
+          ?.focus();
+    });
+  }
+
+  // `results` newest first.
+  show(results) {
+    this.results = results;
+    this.drawTable();
+    this.elements.chart.replaceChildren(...(results.length > 0 ? ResultsView.chart(results) : []));
+  }
+
+  drawTable() {
+    const {results, elements} = this;
+    const rows = results.slice(0, this.shownRows);
+    elements.table.replaceChildren(...(rows.length > 0 ? [ResultsView.table(rows)] : []));
+    const rest = results.length - rows.length;
+    elements.more.hidden = rest <= 0;
+    elements.more.textContent = `Show ${Math.min(rest, kRowsAtATime)} more of ${rest} older`;
+  }
+
+  static table(results) {
+    const withNames = results.some(({name}) => name !== undefined);
+    const head = ['Date and time', 'Hours a day', 'Hourly', 'Daily', 'Yearly', 'Band',
+      ...(withNames ? ['Name'] : []), 'Delete'];
+    const table = document.createElement('table');
+    table.setAttribute('aria-labelledby', 'results-table-title');
+    table.createTHead().insertRow().append(...head.map((text) =>
+      cell('th', text, {scope: 'col'})));
+    const body = table.createTBody();
+    for (const result of results) {
+      const row = body.insertRow();
+      const shown = when(result.at);
+      const hours = hoursOf(result);
+      const used = kProgram.devices.filter((device, position) => hours[position] > 0)
+          .map(({name}) => `${name} ${result.hours[name]}`).join(', ');
+      const button = cell('button', 'Delete', {type: 'button'});
+      button.dataset.at = result.at;
+      button.setAttribute('aria-label', `Delete the result of ${shown}`);
+      row.append(cell('th', '', {scope: 'row'}), cell('td', used || 'none'),
+          ...[result.hourly, result.daily, result.yearly].map((figure) =>
+            cell('td', figure, {className: 'figure'})),
+          cell('td', result.band), ...(withNames ? [cell('td', result.name ?? '')] : []),
+          cell('td', ''));
+      row.cells[0].append(cell('time', shown, {dateTime: result.at}));
+      row.lastChild.append(button);
+    }
+    return table;
+  }
+
+  // The hourly figure of each result along the time it was reported, over
+  // the bands. Where there are more results than the plot has room for,
+  // each stretch of time that one point would take shows its lowest and
+  // highest figure.
+  static chart(newestFirst) {
+    const times = newestFirst.map(timeOf).reverse();
+    const figures = newestFirst.map(({hourly}) => Number(hourly)).reverse();
+    const [first, last] = [times[0], times.at(-1)];
+    const span = last - first;
+    const x = (time) => (span === 0 ? (kLeft + kRight) / 2 :
+      kLeft + ((time - first) / span) * (kRight - kLeft));
+    const y = along(kBottom, kTop);
+    const svg = svgElement('svg', {'viewBox': '0 0 300 116', 'role': 'img',
+      'aria-labelledby': 'results-chart-caption'});
+    drawBands(svg, y, [kLeft, kRight], {upwards: true});
+    for (const edge of kEdges) {
+      svg.append(svgElement('text', {'x': kLeft - 3, 'y': y(edge) + 4, 'text-anchor': 'end'},
+          edge));
+    }
+    const points = [];
+    const columns = new Map();
+    for (const [index, time] of times.entries()) {
+      const column = Math.round(x(time));
+      const held = columns.get(column);
+      const point = {index, x: x(time), y: y(figures[index])};
+      if (held === undefined) {
+        columns.set(column, {low: point, high: point});
+      } else {
+        held.low = point.y > held.low.y ? point : held.low;
+        held.high = point.y < held.high.y ? point : held.high;
+      }
+    }
+    for (const {low, high} of columns.values()) {
+      points.push(...(low === high ? [low] : [low, high].sort((a, b) => a.index - b.index)));
+    }
+    svg.append(svgElement('polyline', {class: 'line',
+      points: points.map((point) => `${point.x},${point.y}`).join(' ')}),
+    ...points.map((point) => svgElement('circle', {class: 'marker', cx: point.x, cy: point.y,
+      r: 3})));
+    // The days, or the times on a day of its own.
+    const label = day(first) !== day(last) ? day : (time) =>
+      new Date(time).toLocaleTimeString(undefined, {timeStyle: 'short'});
+    const labels = span === 0 ? [[(kLeft + kRight) / 2, 'middle', first]] :
+      [[kLeft, 'start', first], [kRight, 'end', last]];
+    for (const [at, anchor, time] of labels) {
+      svg.append(svgElement('text', {'x': at, 'y': 112, 'text-anchor': anchor}, label(time)));
+    }
+    const caption = document.createElement('figcaption');
+    caption.id = 'results-chart-caption';
+    caption.textContent = `Your hourly carbon emissions over time, from ` +
+        `${newestFirst.at(-1).hourly} to ${newestFirst[0].hourly} gCO2e, against the bands' ` +
+        `edges at ${kEdges.join(' and ')}; the table gives each result.`;
+    return [svg, caption];
+  }
+}
