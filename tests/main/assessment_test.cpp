@@ -145,35 +145,33 @@ TEST(Assessment, EmptyNameIsAccepted) {
   EXPECT_NE(run.output.find(above_advice("", "6")), std::string::npos);
 }
 
-TEST(Assessment, SmartphoneHoursAreThoseOfTheSmartphoneAlone) {
-  const auto used = run_scripted_program("P\n" + answers_for({24, 7, 24, 24}) + "n\n");
-  EXPECT_NE(used.output.find("You use your smartphone for 7 hours."), std::string::npos);
-  const auto unused = run_scripted_program("P\n" + answers_for({24, 0, 24, 24}) + "n\n");
-  EXPECT_NE(unused.output.find("You use your smartphone for 0 hours."), std::string::npos);
-}
-
 // The catalogue tells the smartphone by its place; a reordered catalogue
 // must move the mark with it.
-TEST(DeviceCatalogue, MarksTheSmartphone) {
-  EXPECT_EQ(kDeviceCatalogue[kSmartphonePosition].device_name, "Smartphone");
-}
+static_assert(kDeviceCatalogue[kSmartphonePosition].device_name == kDevices[1]);
 
-// Every device has hours of its own, so the advice can name only the marked
-// device's; both advice texts that name hours.
-class AdviceHours : public ::testing::TestWithParam<std::array<int, 4>> {};
+// The advice names the smartphone's hours alone, whatever the other devices'
+// (the smartphone is the second question), in both advice texts that name
+// hours.
+struct AdviceHoursCase {
+  std::array<int, 4> hours;
+  std::string_view smartphone_hours;
+};
 
-TEST_P(AdviceHours, AreThoseOfTheMarkedDevice) {
-  const std::array<int, 4>& hours = GetParam();
-  const auto run = run_scripted_program("P\n" + answers_for(hours) + "n\n");
+class AdviceHours : public ::testing::TestWithParam<AdviceHoursCase> {};
+
+TEST_P(AdviceHours, AreThoseOfTheSmartphone) {
+  const auto run = run_scripted_program("P\n" + answers_for(GetParam().hours) + "n\n");
   const std::string named =
-      "You use your smartphone for " + std::to_string(hours[kSmartphonePosition]) + " hours.";
+      "You use your smartphone for " + std::string(GetParam().smartphone_hours) + " hours.";
   EXPECT_NE(run.output.find(named), std::string::npos) << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Bands, AdviceHours,
-                         ::testing::Values(std::array<int, 4>{24, 7, 23, 22},  // Above
-                                           std::array<int, 4>{3, 24, 22, 21},  // Around
-                                           std::array<int, 4>{21, 0, 2, 3}));  // Around
+                         ::testing::Values(AdviceHoursCase{{24, 7, 24, 24}, "7"},   // Above
+                                           AdviceHoursCase{{24, 0, 24, 24}, "0"},   // Above
+                                           AdviceHoursCase{{24, 7, 23, 22}, "7"},   // Above
+                                           AdviceHoursCase{{3, 24, 22, 21}, "24"},  // Around
+                                           AdviceHoursCase{{21, 0, 2, 3}, "0"}));   // Around
 
 TEST(Assessment, RepliesAreNormalised) {
   const auto run = run_scripted_program("P\n YES \n1\n\xC2\xA0y\xE3\x80\x80\n1\nN\nFalse\nn\n");

@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -280,6 +282,31 @@ TEST_F(WindowsConsole, AFailedConversionIsAFailedWrite) {
 TEST_F(WindowsConsole, BytesThatAreNotUtf8AreAFailedWrite) {
   EXPECT_EQ(write("a\xFF\n"), (Transfer{0, ConsoleError::os(ERROR_NO_UNICODE_TRANSLATION)}));
   EXPECT_EQ(scripted_windows().output_units, L"");
+}
+
+// The kind a failure report prints for a system error code: the Windows
+// file's classification, by the name the report shows. Windows has several
+// codes for most kinds.
+TEST(WindowsCategory, OfCommonCodesIsPrintedByItsName) {
+  const std::pair<DWORD, std::string_view> cases[] = {
+      {ERROR_FILE_NOT_FOUND, "NotFound"},
+      {ERROR_PATH_NOT_FOUND, "NotFound"},
+      {ERROR_ACCESS_DENIED, "PermissionDenied"},
+      {ERROR_BROKEN_PIPE, "BrokenPipe"},
+      {ERROR_NO_DATA, "BrokenPipe"},
+      {ERROR_DISK_FULL, "StorageFull"},
+      {ERROR_HANDLE_DISK_FULL, "StorageFull"},
+      {ERROR_NOT_ENOUGH_MEMORY, "OutOfMemory"},
+      {ERROR_INVALID_PARAMETER, "InvalidInput"},
+      {ERROR_OPERATION_ABORTED, "TimedOut"},
+      {ERROR_WRITE_PROTECT, "ReadOnlyFilesystem"},
+      {WSAECONNRESET, "ConnectionReset"},
+      {ERROR_INVALID_HANDLE, "Uncategorized"},
+      {ERROR_NO_UNICODE_TRANSLATION, "Uncategorized"},
+  };
+  for (const auto& [code, name] : cases) {
+    EXPECT_EQ(category_name(category_of(static_cast<std::int32_t>(code))), name) << code;
+  }
 }
 
 // The fail-fast service ends the process with the status Windows gives it,
