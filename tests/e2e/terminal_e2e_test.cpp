@@ -249,7 +249,6 @@ class Terminal {
   std::optional<int> status_;
 };
 
-constexpr std::string_view kNameQuestion = "Please tell me your name:\n";
 constexpr auto kQuestionBound = std::chrono::seconds(10);
 constexpr auto kFirstStart = std::chrono::seconds(60);  // Wine may still be making its prefix
 
@@ -287,25 +286,26 @@ TEST(Terminal, TypedSessionWithLineEditingThenCtrlDAtTheRepeatQuestion) {
   using testing::device_question;
   using testing::hours_prompt;
   ASSERT_TRUE(answer_in_turn(
-      terminal, {
-                    {std::string(kNameQuestion), "Tesx\x7Fter\n"},  // a typo, erased with backspace
-                    {question(device_question("Laptop")), "yes\n"},
-                    {question(hours_prompt("Laptop")), "3\n"},
-                    {question(device_question("Smartphone")), "n\n"},
-                    {question(device_question("Earphone, Airpod or Headset")), "n\n"},
-                    {question(device_question("Wifi")), "y\n"},
-                    {question(hours_prompt("Wifi")), "2\n"},
-                    // Ctrl+D on an empty line: the end of input
-                    {question(testing::kRepeat), "\x04"},
-                }));
+      terminal,
+      {
+          {std::string(testing::kNameQuestion), "Tesx\x7Fter\n"},  // a typo, erased with backspace
+          {question(device_question("Laptop")), "yes\n"},
+          {question(hours_prompt("Laptop")), "3\n"},
+          {question(device_question("Smartphone")), "n\n"},
+          {question(device_question("Earphone, Airpod or Headset")), "n\n"},
+          {question(device_question("Wifi")), "y\n"},
+          {question(hours_prompt("Wifi")), "2\n"},
+          // Ctrl+D on an empty line: the end of input
+          {question(testing::kRepeat), "\x04"},
+      }));
   EXPECT_EQ(terminal.finish(), 0);
 
   const std::string screen = terminal.text();
   // The terminal's own echo of each typed line, the erased typo included,
   // then the program's answer; the program itself saw only "Tester".
-  EXPECT_NE(
-      screen.find("Please tell me your name:\nTesx\b \bter\n\nDo you use a Laptop? (Y/N)\nyes\n"),
-      std::string::npos)
+  EXPECT_NE(screen.find(std::string(testing::kNameQuestion) + "Tesx\b \bter\n" +
+                        testing::device_question("Laptop") + "yes\n"),
+            std::string::npos)
       << screen;
   EXPECT_NE(screen.find(testing::figures("Tester", "95.2", "2284.7998", "833952") +
                         testing::below_advice("Tester")),
@@ -333,11 +333,11 @@ TEST_P(EndOfInputAtTheNameQuestion, IsAFailedRead) {
   if (target().emulated)
     GTEST_SKIP() << "under qemu-user the child forked for the terminal never reaches exec";
   Terminal terminal;
-  ASSERT_TRUE(
-      answer_in_turn(terminal, {{std::string(kNameQuestion), std::string(end.key), kFirstStart}}));
+  ASSERT_TRUE(answer_in_turn(
+      terminal, {{std::string(testing::kNameQuestion), std::string(end.key), kFirstStart}}));
   EXPECT_EQ(terminal.finish(), 101);
   EXPECT_TRUE(terminal.shown().ends_with(
-      std::string(kNameQuestion) +
+      std::string(testing::kNameQuestion) +
       testing::failure_report(kReadFailures.name,
                               testing::error_record("UnexpectedEof", testing::kEndedEarly))))
       << terminal.shown();
@@ -360,15 +360,15 @@ TEST(Terminal, WindowsConsoleTypedSessionWithANonAsciiName) {
   using testing::device_question;
   ASSERT_TRUE(answer_in_turn(terminal,
                              {
-                                 {std::string(kNameQuestion), "Zo\xC3\xAB\r", kFirstStart},
+                                 {std::string(testing::kNameQuestion), "Zo\xC3\xAB\r", kFirstStart},
                                  {question(device_question("Laptop")), "y\r"},
                                  {question(testing::hours_prompt("Laptop")), "24\r"},
                                  {question(device_question("Smartphone")), "n\r"},
                                  {question(device_question("Earphone, Airpod or Headset")), "n\r"},
                                  {question(device_question("Wifi")), "n\r"},
-                                 {"Zo\xC3\xAB, your hourly carbon emissions is 672 gCO2e.\n", ""},
+                                 {testing::hourly_line("Zo\xC3\xAB", "672"), ""},
                                  {question(testing::kRepeat), "n\r"},
-                                 {"Thank you so much for using Quorvane.", ""},
+                                 {std::string(testing::kFarewell), ""},
                              }));
   EXPECT_EQ(terminal.finish(), 0);
   // 672 an hour: the Around advice, by name, with its U+2019. The console
@@ -403,7 +403,7 @@ class WindowsCtrlZ : public ::testing::Test {
 };
 
 TEST_F(WindowsCtrlZ, AloneAtTheRepeatQuestionIsANo) {
-  ASSERT_TRUE(terminal.wait_for(kNameQuestion, kFirstStart));
+  ASSERT_TRUE(terminal.wait_for(testing::kNameQuestion, kFirstStart));
   terminal.type("Tester\r");
   no_devices();
   ASSERT_TRUE(terminal.wait_for(testing::kRepeat));
@@ -416,19 +416,18 @@ TEST_F(WindowsCtrlZ, AloneAtTheRepeatQuestionIsANo) {
 }
 
 TEST_F(WindowsCtrlZ, TextBeforeItGoesOnWithTheNextRead) {
-  ASSERT_TRUE(terminal.wait_for(kNameQuestion, kFirstStart));
+  ASSERT_TRUE(terminal.wait_for(testing::kNameQuestion, kFirstStart));
   terminal.type("Te\x1A");
   // Long enough for the console to end that read and the program to start
   // the next one.
   std::this_thread::sleep_for(std::chrono::seconds(1));
   terminal.type("ster\r");
   no_devices();
-  ASSERT_TRUE(terminal.wait_for("Tester, your hourly carbon emissions is 0 gCO2e.\n"))
-      << terminal.shown();
+  ASSERT_TRUE(terminal.wait_for(testing::hourly_line("Tester", "0"))) << terminal.shown();
 }
 
 TEST_F(WindowsCtrlZ, YesThenCtrlZThenEnterIsAYes) {
-  ASSERT_TRUE(terminal.wait_for(kNameQuestion, kFirstStart));
+  ASSERT_TRUE(terminal.wait_for(testing::kNameQuestion, kFirstStart));
   terminal.type("Tester\r");
   ASSERT_TRUE(terminal.wait_for(testing::device_question("Laptop").substr(1)));
   terminal.type("yes\x1A");

@@ -114,11 +114,9 @@ TEST(Figures, AreTheExactBinary32Products) {
 
 TEST(Assessment, RoundedSumsShowInTheReport) {
   const auto run = run_scripted_program("A\n" + answers_for({0, 1, 2, 2}) + "n\n");
-  EXPECT_NE(run.output.find("A, your hourly carbon emissions is 19.880001 gCO2e.\n"),
-            std::string::npos);
+  EXPECT_NE(run.output.find(hourly_line("A", "19.880001")), std::string::npos);
   const auto second = run_scripted_program("A\n" + answers_for({0, 0, 1, 24}) + "n\n");
-  EXPECT_NE(second.output.find("A, your hourly carbon emissions is 136.07999 gCO2e.\n"),
-            std::string::npos);
+  EXPECT_NE(second.output.find(hourly_line("A", "136.07999")), std::string::npos);
 }
 
 TEST(Assessment, UnrecognisedDeviceReplyAsksTheSameDeviceAgain) {
@@ -140,8 +138,7 @@ TEST(Assessment, NameIsTrimmedButOtherwiseKept) {
 
 TEST(Assessment, EmptyNameIsAccepted) {
   const auto run = run_scripted_program("\n" + answers_for({24, 6, 0, 0}) + "n\n");
-  EXPECT_NE(run.output.find("\n\n, your hourly carbon emissions is 703.92 gCO2e.\n"),
-            std::string::npos);
+  EXPECT_NE(run.output.find("\n\n" + hourly_line("", "703.92")), std::string::npos);
   EXPECT_NE(run.output.find(above_advice("", "6")), std::string::npos);
 }
 
