@@ -336,13 +336,13 @@ TEST(WindowsBacktrace, NamesTheFunctionsOnTheStack) {
   }
   ::CloseHandle(reading);
 
-  ASSERT_TRUE(trace.starts_with("stack backtrace:\n")) << trace;
+  ASSERT_TRUE(trace.starts_with(kBacktraceHeading)) << trace;
   const std::string module = "quorvane_windows_platform_tests.exe!";
   const auto own = trace.find("   0: 0x");
   const auto first = trace.find(module + "quorvane::platform::write_backtrace()+0x");
   const auto caller =
       trace.find(module + "quorvane::platform::test_frames::call_write_backtrace()+0x");
-  EXPECT_EQ(own, std::string_view("stack backtrace:\n").size()) << trace;
+  EXPECT_EQ(own, kBacktraceHeading.size()) << trace;
   EXPECT_NE(first, std::string::npos) << trace;
   EXPECT_NE(caller, std::string::npos) << trace;
   EXPECT_LT(first, caller) << trace;
