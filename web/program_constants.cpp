@@ -88,15 +88,14 @@ int main() {
               << ", \"factor\": " << figure(device.factor) << "}";
   }
   const quorvane::Figures example =
-      quorvane::figures_of(quorvane::hourly_total_of(kDeviceCatalogue, kExampleHours));
+      quorvane::figures_of(quorvane::hourly_of(kDeviceCatalogue, kExampleHours));
   DeviceHours most{};
   most.fill(kMostHours);
   std::cout << "],\n \"hoursPerDay\": " << figure(quorvane::kHoursPerDay)
             << ", \"hoursPerYear\": " << figure(quorvane::kHoursPerYear)
             << ",\n \"aroundFrom\": " << figure(quorvane::kAroundAverageMin)
             << ", \"aboveFrom\": " << figure(quorvane::kAboveAverageMin)
-            << ",\n \"largestHourly\": "
-            << figure(quorvane::hourly_total_of(kDeviceCatalogue, most))
+            << ",\n \"largestHourly\": " << figure(quorvane::hourly_of(kDeviceCatalogue, most))
             << ",\n \"hoursQuestion\": [" << quoted(quorvane::kHoursQuestionStart) << ", "
             << quoted(quorvane::kHoursQuestionEnd) << "]"
             << ",\n \"adviceEndings\": [";

@@ -35,7 +35,7 @@
 
 namespace quorvane::platform {
 
-#if QUORVANE_SCRIPTED_PLATFORM
+#if QUORVANE_PLATFORM_CALL_TABLES
 PosixCalls& posix_calls() {
   static PosixCalls calls{::read, ::write, ::poll, ::nanosleep};
   return calls;
@@ -46,7 +46,7 @@ namespace {
 
 // The system calls: through the table that tests fill in the scripted
 // build, straight to the C library in the one that ships.
-#if QUORVANE_SCRIPTED_PLATFORM
+#if QUORVANE_PLATFORM_CALL_TABLES
 ssize_t system_read(int descriptor, void* bytes, std::size_t count) {
   return posix_calls().read(descriptor, bytes, count);
 }
@@ -331,14 +331,14 @@ ErrorCategory category_of(std::int32_t code) {
 }
 
 void exit_process(int status) {
-#if QUORVANE_SCRIPTED_PLATFORM
+#if QUORVANE_PLATFORM_CALL_TABLES
   process_calls().exit(status);
 #endif
   std::exit(status);
 }
 
 void fail_fast() {
-#if QUORVANE_SCRIPTED_PLATFORM
+#if QUORVANE_PLATFORM_CALL_TABLES
   process_calls().fail_fast();
 #endif
   std::abort();

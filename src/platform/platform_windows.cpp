@@ -46,7 +46,7 @@ constexpr WindowsCalls the_systems_calls() {
 }
 }  // namespace
 
-#if QUORVANE_SCRIPTED_PLATFORM
+#if QUORVANE_PLATFORM_CALL_TABLES
 WindowsCalls& windows_calls() {
   static WindowsCalls calls = the_systems_calls();
   return calls;
@@ -56,7 +56,7 @@ WindowsCalls& windows_calls() {
 // The system calls: through the table that tests fill in the scripted
 // build, straight to the system in the one that ships.
 namespace {
-#if QUORVANE_SCRIPTED_PLATFORM
+#if QUORVANE_PLATFORM_CALL_TABLES
 const WindowsCalls& system_calls() { return windows_calls(); }
 #else
 constexpr WindowsCalls kSystemCalls = the_systems_calls();
@@ -512,7 +512,7 @@ ErrorCategory category_of(std::int32_t code) {
 }
 
 void exit_process(int status) {
-#if QUORVANE_SCRIPTED_PLATFORM
+#if QUORVANE_PLATFORM_CALL_TABLES
   process_calls().exit(status);
 #endif
   ::ExitProcess(static_cast<UINT>(status));
@@ -523,7 +523,7 @@ void exit_process(int status) {
 // The toolchain's intrinsic where it has one; the same interrupt by hand for
 // a mingw-w64 that lacks it.
 void fail_fast() {
-#if QUORVANE_SCRIPTED_PLATFORM
+#if QUORVANE_PLATFORM_CALL_TABLES
   process_calls().fail_fast();
 #endif
   constexpr unsigned kFatalAppExit = 7;

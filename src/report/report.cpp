@@ -8,8 +8,8 @@
 
 namespace quorvane {
 
-void print_report(std::string_view name, float hourly_total, std::int32_t smartphone_hours) {
-  const Figures figures = figures_of(hourly_total);
+void print_report(std::string_view name, float hourly, std::int32_t smartphone_hours) {
+  const Figures figures = figures_of(hourly);
   print_message("\n", name, ", your hourly carbon emissions is ", figures.hourly, " gCO2e.\n");
   print_message("Your daily carbon emissions is ", figures.daily, " gCO2e.\n");
   print_message("Your yearly carbon emissions is ", figures.yearly, " gCO2e.\n\n");

@@ -66,9 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Between 550 and 700: the Around advice, not Below.
         WorkedExample{{21, 0, 0, 0}, "588", "14112", "5150880", FootprintBand::Around, "0"}));
 
-float hourly_total_for(const DeviceHours& hours) {
-  return hourly_total_of(kDeviceCatalogue, hours);
-}
+float hourly_for(const DeviceHours& hours) { return hourly_of(kDeviceCatalogue, hours); }
 
 std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
 
@@ -85,17 +83,17 @@ std::string hours_text(const DeviceHours& hours) {
 // Every product and partial sum is rounded to binary32, in catalogue order;
 // a double sum or another order gives a different last bit. The program's
 // sum is held to the exact one, and to the values that show the rounding.
-TEST(HourlyTotal, IsTheExactBinary32Result) {
+TEST(HourlyFigure, IsTheExactBinary32Sum) {
   const float near_19_88 = 19.88F;
   const float near_136_08 = 136.08F;
-  EXPECT_EQ(bits(hourly_total_for({0, 1, 2, 2})), bits(std::nextafter(near_19_88, 100.0F)));
-  EXPECT_EQ(bits(hourly_total_for({0, 0, 1, 24})), bits(std::nextafter(near_136_08, 0.0F)));
-  EXPECT_EQ(hourly_total_for({1, 1, 1, 1}), 40.6F);
-  EXPECT_EQ(hourly_total_for({24, 24, 24, 24}), 974.4F);
-  EXPECT_EQ(hourly_total_for({24, 0, 0, 0}), 672.0F);
-  EXPECT_EQ(hourly_total_for({0, 0, 0, 0}), 0.0F);
+  EXPECT_EQ(bits(hourly_for({0, 1, 2, 2})), bits(std::nextafter(near_19_88, 100.0F)));
+  EXPECT_EQ(bits(hourly_for({0, 0, 1, 24})), bits(std::nextafter(near_136_08, 0.0F)));
+  EXPECT_EQ(hourly_for({1, 1, 1, 1}), 40.6F);
+  EXPECT_EQ(hourly_for({24, 24, 24, 24}), 974.4F);
+  EXPECT_EQ(hourly_for({24, 0, 0, 0}), 672.0F);
+  EXPECT_EQ(hourly_for({0, 0, 0, 0}), 0.0F);
   for (const DeviceHours& hours : kHeldToTheExactFigures) {
-    EXPECT_EQ(bits(hourly_total_for(hours)), bits(exact_figures(hours).hourly.as_float()))
+    EXPECT_EQ(bits(hourly_for(hours)), bits(exact_figures(hours).hourly.as_float()))
         << hours_text(hours);
   }
 }
@@ -104,7 +102,7 @@ TEST(HourlyTotal, IsTheExactBinary32Result) {
 // total, against the exact ones.
 TEST(Figures, AreTheExactBinary32Products) {
   for (const DeviceHours& hours : kHeldToTheExactFigures) {
-    const Figures figures = figures_of(hourly_total_for(hours));
+    const Figures figures = figures_of(hourly_for(hours));
     const ExactFigures exact = exact_figures(hours);
     EXPECT_EQ(bits(figures.daily), bits(exact.daily.as_float())) << hours_text(hours);
     EXPECT_EQ(bits(figures.yearly), bits(exact.yearly.as_float())) << hours_text(hours);

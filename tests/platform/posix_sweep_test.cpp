@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 
 // The whole program in-process over the POSIX platform file that ships (its
-// scripted build), with one fault injected at each system call of three
+// build with call tables), with one fault injected at each system call of three
 // reference sessions in turn: the sweep of support/sweep_checks.h, with
 // the file's own faults (interrupted and non-blocking calls, short and
 // empty transfers, full disks, broken pipes, closed descriptors, and
