@@ -49,7 +49,7 @@ bool could_be_answered(const DeviceHours& hours) {
 }
 
 Figures figures_for(const DeviceHours& hours) {
-  return quorvane::figures_of(quorvane::hourly_total_of(quorvane::kDeviceCatalogue, hours));
+  return quorvane::figures_of(quorvane::hourly_of(quorvane::kDeviceCatalogue, hours));
 }
 
 // Starts the next answer; `finished` ends it and gives it to the page.

@@ -71,13 +71,13 @@ int main() {
               << ", \"factor\": " << figure(device.factor) << "}";
   }
   const quorvane::Figures example =
-      quorvane::figures_of(quorvane::hourly_total_of(kDeviceCatalogue, kExampleHours));
+      quorvane::figures_of(quorvane::hourly_of(kDeviceCatalogue, kExampleHours));
   DeviceHours most{};
   most.fill(quorvane::kMostHours);
   std::cout << "],\n \"hoursPerDay\": " << figure(quorvane::kHoursPerDay)
             << ", \"hoursPerYear\": " << figure(quorvane::kHoursPerYear)
             << ",\n \"largestHourly\": "
-            << figure(quorvane::hourly_total_of(kDeviceCatalogue, most))
+            << figure(quorvane::hourly_of(kDeviceCatalogue, most))
             << ",\n \"hoursQuestion\": [" << quoted(quorvane::kHoursQuestionStart) << ", "
             << quoted(quorvane::kHoursQuestionEnd) << "]"
             << ", \"fewestHours\": " << quorvane::kFewestHours

@@ -54,7 +54,7 @@ void run_assessment() {
     hours[position] = ask_device_hours(kDeviceCatalogue[position].device_name);
   }
 
-  print_report(name, hourly_total_of(kDeviceCatalogue, hours), hours[kSmartphonePosition]);
+  print_report(name, hourly_of(kDeviceCatalogue, hours), hours[kSmartphonePosition]);
 }
 
 }  // namespace quorvane

@@ -50,6 +50,9 @@ struct Transfer {
 // standard error does not take (StandardErrorPieces).
 void write_backtrace();
 
+// The line a backtrace starts with, on every platform.
+inline constexpr std::string_view kBacktraceHeading = "stack backtrace:\n";
+
 // Blocks the calling thread for the whole duration.
 void pause_for_seconds(int seconds);
 

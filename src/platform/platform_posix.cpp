@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -31,10 +30,12 @@
 #include "platform/posix_calls.h"
 #include "platform/process_calls.h"
 #include "platform/whole_transfer.h"
+#include "text/decimal_digits.h"
+#include "text/hexadecimal_digits.h"
 
 namespace quorvane::platform {
 
-#if QUORVANE_SCRIPTED_PLATFORM
+#if QUORVANE_PLATFORM_CALL_TABLES
 PosixCalls& posix_calls() {
   static PosixCalls calls{::read, ::write, ::poll, ::nanosleep};
   return calls;
@@ -45,7 +46,7 @@ namespace {
 
 // The system calls: through the table that tests fill in the scripted
 // build, straight to the C library in the one that ships.
-#if QUORVANE_SCRIPTED_PLATFORM
+#if QUORVANE_PLATFORM_CALL_TABLES
 ssize_t system_read(int descriptor, void* bytes, std::size_t count) {
   return posix_calls().read(descriptor, bytes, count);
 }
@@ -182,16 +183,18 @@ void write_backtrace() {
   std::array<void*, kMostFrames> frames{};
   const int depth = ::backtrace(frames.data(), kMostFrames);
   StandardErrorPieces error_output;
-  error_output.write("stack backtrace:\n");
+  error_output.write(kBacktraceHeading);
   for (int index = 0; index < depth && error_output.open(); ++index) {
     void* const frame = frames[static_cast<std::size_t>(index)];
-    std::array<char, 48> number{};  // an index, then a hexadecimal offset
-    const auto write_number = [&number, &error_output](std::uintptr_t value, int base) {
-      const auto written = std::to_chars(number.data(), number.data() + number.size(), value, base);
-      error_output.write(std::string_view(number.data(), written.ptr));
+    std::array<char, 20> number{};  // an index, or an offset in hexadecimal
+    char* const number_end = number.data() + number.size();
+    const auto write_number = [number_end, &error_output](std::uintptr_t value, bool hexadecimal) {
+      const char* const first = hexadecimal ? write_hexadecimal_digits_before(number_end, value)
+                                            : write_digits_before(number_end, value);
+      error_output.write({first, static_cast<std::size_t>(number_end - first)});
     };
     error_output.write("  ");
-    write_number(static_cast<std::uintptr_t>(index), 10);
+    write_number(static_cast<std::uintptr_t>(index), false);
     error_output.write(": ");
     Dl_info symbol{};
     const auto address = reinterpret_cast<std::uintptr_t>(frame);
@@ -207,14 +210,14 @@ void write_backtrace() {
       error_output.write(status == 0 && demangled != nullptr ? demangled : symbol.dli_sname);
       std::free(demangled);
       error_output.write("+0x");
-      write_number(address - reinterpret_cast<std::uintptr_t>(symbol.dli_saddr), 16);
+      write_number(address - reinterpret_cast<std::uintptr_t>(symbol.dli_saddr), true);
     } else if (symbol.dli_fname != nullptr) {
       error_output.write(symbol.dli_fname);
       error_output.write("+0x");
-      write_number(address - reinterpret_cast<std::uintptr_t>(symbol.dli_fbase), 16);
+      write_number(address - reinterpret_cast<std::uintptr_t>(symbol.dli_fbase), true);
     } else {
       error_output.write("0x");
-      write_number(address, 16);
+      write_number(address, true);
     }
     error_output.write("\n");
   }
@@ -223,8 +226,18 @@ void write_backtrace() {
 // Where the C library cannot walk the stack, the report says so in place of
 // the trace.
 void write_backtrace() {
+  // The heading's words and why no frames follow, as one piece.
+  static constexpr std::string_view kHeadingWords =
+      kBacktraceHeading.substr(0, kBacktraceHeading.size() - 1);
+  static constexpr std::string_view kWhyNone = " not available on this system\n";
+  static constexpr auto kNoBacktrace = [] {
+    std::array<char, kHeadingWords.size() + kWhyNone.size()> line{};
+    std::copy(kHeadingWords.begin(), kHeadingWords.end(), line.begin());
+    std::copy(kWhyNone.begin(), kWhyNone.end(), line.begin() + kHeadingWords.size());
+    return line;
+  }();
   StandardErrorPieces error_output;
-  error_output.write("stack backtrace: not available on this system\n");
+  error_output.write({kNoBacktrace.data(), kNoBacktrace.size()});
 }
 #endif
 
@@ -264,10 +277,11 @@ SystemText system_error_text(std::int32_t code) {
     text.append(found);
   } else {
     // glibc's own words for a code without a text.
-    std::array<char, 12> digits{};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), code).ptr;
+    std::array<char, 11> digits{};  // "-2147483648"
+    char* const end = digits.data() + digits.size();
+    const char* const first = write_integer_before(end, code);
     text.append("Unknown error ");
-    text.append({digits.data(), static_cast<std::size_t>(end - digits.data())});
+    text.append({first, static_cast<std::size_t>(end - first)});
   }
   return text;
 }
@@ -317,14 +331,14 @@ ErrorCategory category_of(std::int32_t code) {
 }
 
 void exit_process(int status) {
-#if QUORVANE_SCRIPTED_PLATFORM
+#if QUORVANE_PLATFORM_CALL_TABLES
   process_calls().exit(status);
 #endif
   std::exit(status);
 }
 
 void fail_fast() {
-#if QUORVANE_SCRIPTED_PLATFORM
+#if QUORVANE_PLATFORM_CALL_TABLES
   process_calls().fail_fast();
 #endif
   std::abort();

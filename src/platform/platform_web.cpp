@@ -140,7 +140,7 @@ void write_backtrace() {
   std::array<char, kMostTraced> trace{};
   const int size = page_trace(trace.data(), static_cast<int>(trace.size()));
   StandardErrorPieces error_output;
-  error_output.write("stack backtrace:\n");
+  error_output.write(kBacktraceHeading);
   error_output.write({trace.data(), static_cast<std::size_t>(size)});
 }
 

@@ -13,10 +13,9 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <span>
@@ -28,6 +27,8 @@
 #include "platform/windows_console.h"
 #include "platform/windows_console_read_rules.h"
 #include "platform/windows_console_write_rules.h"
+#include "text/decimal_digits.h"
+#include "text/hexadecimal_digits.h"
 
 namespace quorvane::platform {
 
@@ -45,7 +46,7 @@ constexpr WindowsCalls the_systems_calls() {
 }
 }  // namespace
 
-#if QUORVANE_SCRIPTED_PLATFORM
+#if QUORVANE_PLATFORM_CALL_TABLES
 WindowsCalls& windows_calls() {
   static WindowsCalls calls = the_systems_calls();
   return calls;
@@ -55,7 +56,7 @@ WindowsCalls& windows_calls() {
 // The system calls: through the table that tests fill in the scripted
 // build, straight to the system in the one that ships.
 namespace {
-#if QUORVANE_SCRIPTED_PLATFORM
+#if QUORVANE_PLATFORM_CALL_TABLES
 const WindowsCalls& system_calls() { return windows_calls(); }
 #else
 constexpr WindowsCalls kSystemCalls = the_systems_calls();
@@ -188,11 +189,12 @@ Transfer write_handle(DWORD which, std::span<const char> bytes) {
   return {written, std::nullopt};
 }
 
-template <typename Integer>
+template <std::integral Integer>
 void append_decimal(SystemText& text, Integer value) {
-  std::array<char, 12> digits{};
-  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-  text.append({digits.data(), static_cast<std::size_t>(end - digits.data())});
+  std::array<char, 11> digits{};  // "-2147483648", or a DWORD's ten digits
+  char* const end = digits.data() + digits.size();
+  const char* const first = write_integer_before(end, value);
+  text.append({first, static_cast<std::size_t>(end - first)});
 }
 
 }  // namespace
@@ -312,20 +314,31 @@ std::string_view module_name(HMODULE module, std::span<char> room) {
   return {room.data(), static_cast<std::size_t>(std::max(size, 0))};
 }
 
-void write_hexadecimal(StandardErrorPieces& error_output, std::uint64_t value, int digits) {
-  std::array<char, 19> text{};
-  const int length = std::snprintf(text.data(), text.size(), "0x%0*llx", digits,
-                                   static_cast<unsigned long long>(value));
-  error_output.write({text.data(), static_cast<std::size_t>(length)});
+// "0x" and at least `least` hexadecimal digits.
+void write_hexadecimal(StandardErrorPieces& error_output, std::uint64_t value, std::size_t least) {
+  std::array<char, 18> text{};  // "0x" and the sixteen digits of 64 bits
+  char* const end = text.data() + text.size();
+  char* first = write_hexadecimal_digits_before(end, value, least);
+  *--first = 'x';
+  *--first = '0';
+  error_output.write({first, static_cast<std::size_t>(end - first)});
 }
 
 // One frame, as Windows' debuggers show one: module!function+0xoffset, or
 // module+0xoffset where no exported function starts the code.
 void write_frame(StandardErrorPieces& error_output, unsigned number, void* frame) {
   const auto address = reinterpret_cast<std::uintptr_t>(frame);
+  // The number after two spaces, right-aligned in two columns, then ": ".
   std::array<char, 16> index{};
-  const int length = std::snprintf(index.data(), index.size(), "  %2u: ", number);
-  error_output.write({index.data(), static_cast<std::size_t>(length)});
+  char* const end = index.data() + index.size();
+  char* const digits_end = end - 2;
+  digits_end[0] = ':';
+  digits_end[1] = ' ';
+  char* first = write_digits_before(digits_end, number);
+  if (digits_end - first < 2) *--first = ' ';
+  first -= 2;
+  std::fill_n(first, 2, ' ');
+  error_output.write({first, static_cast<std::size_t>(end - first)});
   write_hexadecimal(error_output, address, 16);
 
   HMODULE module = nullptr;
@@ -400,7 +413,7 @@ void write_backtrace() {
   const auto depth = static_cast<USHORT>(walk_frame_pointers(frames));
 #endif
   StandardErrorPieces error_output;
-  error_output.write("stack backtrace:\n");
+  error_output.write(kBacktraceHeading);
   // Wine's walk goes on past the thread's start; a null return address is
   // the end of the stack.
   for (USHORT i = 0; i < depth && frames[i] != nullptr && error_output.open(); ++i) {
@@ -499,7 +512,7 @@ ErrorCategory category_of(std::int32_t code) {
 }
 
 void exit_process(int status) {
-#if QUORVANE_SCRIPTED_PLATFORM
+#if QUORVANE_PLATFORM_CALL_TABLES
   process_calls().exit(status);
 #endif
   ::ExitProcess(static_cast<UINT>(status));
@@ -510,7 +523,7 @@ void exit_process(int status) {
 // The toolchain's intrinsic where it has one; the same interrupt by hand for
 // a mingw-w64 that lacks it.
 void fail_fast() {
-#if QUORVANE_SCRIPTED_PLATFORM
+#if QUORVANE_PLATFORM_CALL_TABLES
   process_calls().fail_fast();
 #endif
   constexpr unsigned kFatalAppExit = 7;

@@ -7,10 +7,11 @@
 // fail (interrupted, told to wait, a short write, a full disk, a closed
 // descriptor) without tricks on the real system.
 //
-// Only the scripted build of the file (the library quorvane_platform_scripted,
-// compiled with QUORVANE_SCRIPTED_PLATFORM) has the table; the program that
-// ships calls the system directly, so that it carries no writable pointer to
-// a system call and the C library's checked forms of the calls apply.
+// Only the build of the file with call tables (the library
+// quorvane_platform_with_call_tables, compiled with
+// QUORVANE_PLATFORM_CALL_TABLES) has the table; the program that ships
+// calls the system directly, so that it carries no writable pointer to a
+// system call and the C library's checked forms of the calls apply.
 
 #include <poll.h>
 #include <sys/types.h>
@@ -28,7 +29,7 @@ struct PosixCalls {
 };
 
 // The calls in use: the system's own, unless a test has put others in.
-// Defined in the scripted build alone.
+// Defined in the build with call tables alone.
 PosixCalls& posix_calls();
 
 }  // namespace quorvane::platform

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 
-// The end of the process in the scripted build of a platform file, shared by
-// the POSIX and the Windows one.
+// The end of the process in the build of a platform file with call tables,
+// shared by the POSIX and the Windows one.
 
 #include "platform/process_calls.h"
 

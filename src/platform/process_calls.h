@@ -2,11 +2,11 @@
 
 #pragma once
 
-// How a scripted build of a platform file ends the process. A test that
+// How the build of a platform file with call tables ends the process. A test that
 // runs the whole program over the real platform file puts in functions
 // that throw, to get control back where the process would end; when they
 // return, or were never replaced, the process ends as the program's own
-// does. Defined in the scripted build alone (see posix_calls.h).
+// does. Defined in the build with call tables alone (see posix_calls.h).
 
 namespace quorvane::platform {
 

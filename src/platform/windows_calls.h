@@ -7,9 +7,10 @@
 // can put its own in their place and make any of them fail, come back short or deliver what a
 // person types, without a person at a console.
 //
-// Only the scripted build of the file (the library quorvane_platform_scripted,
-// compiled with QUORVANE_SCRIPTED_PLATFORM) has the table; the program that
-// ships calls the system through a constant one.
+// Only the build of the file with call tables (the library
+// quorvane_platform_with_call_tables, compiled with
+// QUORVANE_PLATFORM_CALL_TABLES) has the table; the program that ships
+// calls the system through a constant one.
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -33,7 +34,7 @@ struct WindowsCalls {
 };
 
 // The calls in use: the system's own, unless a test has put others in.
-// Defined in the scripted build alone.
+// Defined in the build with call tables alone.
 WindowsCalls& windows_calls();
 
 }  // namespace quorvane::platform

@@ -10,11 +10,9 @@
 #include <cstddef>
 #include <span>
 
-namespace quorvane::console_output {
+#include "text/utf8.h"
 
-constexpr bool is_continuation_byte(char byte) {
-  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
+namespace quorvane::console_output {
 
 // The length of the first step of `bytes` when a step holds at most `most`
 // bytes: cut back to the start of a character, so that no character is
@@ -24,14 +22,14 @@ constexpr std::size_t step_length(std::span<const char> bytes, std::size_t most)
   if (bytes.size() <= most) return bytes.size();
   // bytes[most] exists: it is the first byte of the next step.
   std::size_t end = most;
-  while (end > 0 && is_continuation_byte(bytes[end])) --end;
+  while (end > 0 && utf8::is_continuation_byte(bytes[end])) --end;
   return end > 0 ? end : most;
 }
 
 // How many UTF-16 units the character that starts with `lead` takes: two
 // for the four-byte forms, beyond U+FFFF; one for every other.
 constexpr std::size_t units_of_character(char lead) {
-  return (static_cast<unsigned char>(lead) & 0xF8) == 0xF0 ? 2 : 1;
+  return utf8::length_from_lead(lead) == 4 ? 2 : 1;
 }
 
 // How many bytes of `text` the first `units` UTF-16 units of its conversion
@@ -44,7 +42,7 @@ constexpr std::size_t bytes_shown(std::span<const char> text, std::size_t units)
     if (needed > units) break;
     units -= needed;
     ++bytes;
-    while (bytes < text.size() && is_continuation_byte(text[bytes])) ++bytes;
+    while (bytes < text.size() && utf8::is_continuation_byte(text[bytes])) ++bytes;
   }
   return bytes;
 }

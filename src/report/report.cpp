@@ -9,8 +9,8 @@
 
 namespace quorvane {
 
-void print_report(std::string_view name, float hourly_total, std::int32_t smartphone_hours) {
-  const Figures figures = figures_of(hourly_total);
+void print_report(std::string_view name, float hourly, std::int32_t smartphone_hours) {
+  const Figures figures = figures_of(hourly);
   using namespace report_text;
   print_message(kHourlyBeforeName, name, kHourlyBeforeFigure, figures.hourly, kAfterFigure);
   print_message(kDailyBeforeFigure, figures.daily, kAfterFigure);

@@ -9,6 +9,6 @@ namespace quorvane {
 
 // Prints the hourly, daily and yearly figures (report/figures.h) and the
 // advice for the band.
-void print_report(std::string_view name, float hourly_total, std::int32_t smartphone_hours);
+void print_report(std::string_view name, float hourly, std::int32_t smartphone_hours);
 
 }  // namespace quorvane

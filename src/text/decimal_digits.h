@@ -6,6 +6,7 @@
 #include <array>
 #include <concepts>
 #include <cstddef>
+#include <type_traits>
 
 namespace quorvane {
 
@@ -43,6 +44,22 @@ char* write_digits_before(char* end, Unsigned value) {
     *--end = static_cast<char>('0' + value);
   }
   return end;
+}
+
+// The same for any integer, with a "-" before the digits of a negative one.
+template <std::integral Integer>
+char* write_integer_before(char* end, Integer value) {
+  using Unsigned = std::make_unsigned_t<Integer>;
+  if constexpr (std::is_signed_v<Integer>) {
+    if (value < 0) {
+      // In the unsigned type, so that the most negative value has its magnitude.
+      char* const first = write_digits_before(
+          end, static_cast<Unsigned>(Unsigned{0} - static_cast<Unsigned>(value)));
+      *(first - 1) = '-';
+      return first - 1;
+    }
+  }
+  return write_digits_before(end, static_cast<Unsigned>(value));
 }
 
 }  // namespace quorvane

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "text/hexadecimal_digits.h"
 #include "text/unicode_tables.h"
 #include "text/utf8.h"
 
@@ -41,19 +42,13 @@ std::size_t end_of_plain_ascii(std::string_view text, std::size_t position) {
   return position;
 }
 
-// Lower-case hexadecimal without leading zeros, as "\u{a0}". A loop of its
-// own: std::to_chars would bring the C++ library's whole integer writer
-// into the page for these few digits.
+// Lower-case hexadecimal without leading zeros, as "\u{a0}".
 void write_unicode_escape(TextSink out, char32_t c) {
-  constexpr std::string_view kHexDigits = "0123456789abcdef";
   std::array<char, 8> hex{};  // U+10FFFF, the largest, has six digits
-  std::size_t first = hex.size();
-  do {
-    hex[--first] = kHexDigits[c % 16];
-    c /= 16;
-  } while (c != 0);
+  char* const end = hex.data() + hex.size();
+  const char* const first = write_hexadecimal_digits_before(end, c);
   out("\\u{");
-  out({hex.data() + first, hex.size() - first});
+  out({first, static_cast<std::size_t>(end - first)});
   out("}");
 }
 

@@ -15,12 +15,7 @@ namespace quorvane {
 RenderedNumber render_int(std::int32_t value) {
   std::array<char, 11> text{};  // "-2147483648"
   char* const end = text.data() + text.size();
-  const std::uint32_t magnitude =
-      value < 0 ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  char* first = write_digits_before(end, magnitude);
-  if (value < 0) {
-    *--first = '-';
-  }
+  const char* const first = write_integer_before(end, value);
   RenderedNumber rendered;
   rendered.append(std::string_view(first, static_cast<std::size_t>(end - first)));
   return rendered;

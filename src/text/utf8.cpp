@@ -11,38 +11,26 @@ std::uint8_t byte_at(std::string_view text, std::size_t position) {
   return static_cast<std::uint8_t>(text[position]);
 }
 
-bool is_continuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
-
 // The length of the well-formed sequence at `position`, or 0. The ranges
 // for the second byte are those of the Unicode Standard's table of
 // well-formed sequences; they exclude overlong forms, surrogates and
 // anything past U+10FFFF.
 std::size_t sequence_length(std::string_view text, std::size_t position) {
-  const std::uint8_t lead = byte_at(text, position);
-  if (lead < 0x80) {
-    return 1;
+  const std::size_t length = length_from_lead(text[position]);
+  if (length <= 1) {
+    return length;
   }
-  std::size_t length = 0;
+  const std::uint8_t lead = byte_at(text, position);
   std::uint8_t second_low = 0x80;
   std::uint8_t second_high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) {
-      second_low = 0xA0;
-    } else if (lead == 0xED) {
-      second_high = 0x9F;
-    }
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) {
-      second_low = 0x90;
-    } else if (lead == 0xF4) {
-      second_high = 0x8F;
-    }
-  } else {
-    return 0;
+  if (lead == 0xE0) {
+    second_low = 0xA0;
+  } else if (lead == 0xED) {
+    second_high = 0x9F;
+  } else if (lead == 0xF0) {
+    second_low = 0x90;
+  } else if (lead == 0xF4) {
+    second_high = 0x8F;
   }
   if (text.size() - position < length) {
     return 0;
@@ -52,7 +40,7 @@ std::size_t sequence_length(std::string_view text, std::size_t position) {
     return 0;
   }
   for (std::size_t i = 2; i < length; ++i) {
-    if (!is_continuation(byte_at(text, position + i))) {
+    if (!is_continuation_byte(text[position + i])) {
       return 0;
     }
   }
@@ -100,7 +88,7 @@ char32_t decode_next(std::string_view text, std::size_t& position) {
 
 char32_t decode_previous(std::string_view text, std::size_t& end) {
   std::size_t start = end - 1;
-  while (start > 0 && is_continuation(byte_at(text, start))) {
+  while (start > 0 && is_continuation_byte(text[start])) {
     --start;
   }
   const char32_t value = value_of(text, start, end - start);

@@ -27,11 +27,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Reply{"y", AnswerKind::Yes}, Reply{"Y", AnswerKind::Yes}, Reply{"yes", AnswerKind::Yes},
         Reply{"YES", AnswerKind::Yes}, Reply{"Yes", AnswerKind::Yes},
-        Reply{"tRuE", AnswerKind::Yes}, Reply{" yes\r\n", AnswerKind::Yes},
+        Reply{"tRuE", AnswerKind::Yes}, Reply{"True", AnswerKind::Yes},
+        Reply{" yes\r\n", AnswerKind::Yes}, Reply{"  y  ", AnswerKind::Yes},
         Reply{"n", AnswerKind::No}, Reply{"N", AnswerKind::No}, Reply{"No", AnswerKind::No},
-        Reply{"FALSE", AnswerKind::No},
+        Reply{"no", AnswerKind::No}, Reply{"FALSE", AnswerKind::No}, Reply{" n\t", AnswerKind::No},
         Reply{"\xC2\xA0y\xE3\x80\x80", AnswerKind::Yes},  // no-break and ideographic space
         Reply{"no\xC2\x85", AnswerKind::No},              // next line
+        Reply{"maybe", AnswerKind::Invalid}, Reply{"yep", AnswerKind::Invalid},
         Reply{"ye", AnswerKind::Invalid}, Reply{"yess", AnswerKind::Invalid},
         Reply{"y es", AnswerKind::Invalid}, Reply{"ok", AnswerKind::Invalid},
         Reply{"1", AnswerKind::Invalid}, Reply{"", AnswerKind::Invalid},

@@ -146,16 +146,13 @@ TEST(ConsoleOut, WholeDialogueTransfers) {
   for (const auto& transfer : run.transfers) {
     EXPECT_TRUE(transfer.ends_with('\n')) << transfer;
   }
-  const auto introduction_at = kGreeting.find("Input");
-  const auto question_at = kGreeting.find("Please");
-  const Transfers expected_start = {
-      std::string(kGreeting.substr(0, introduction_at)),
-      std::string(kGreeting.substr(introduction_at, question_at - introduction_at)),
-      std::string(kGreeting.substr(question_at)),
-      "\n",
-      "Do you use a Laptop? (Y/N)\n",
-      "\n",
-      "How many hours do you use your Laptop in a day?\n"};
+  const Transfers expected_start = {std::string(kWelcome),
+                                    std::string(kIntroduction),
+                                    std::string(kNameQuestion),
+                                    "\n",
+                                    device_question("Laptop").substr(1),
+                                    "\n",
+                                    hours_prompt("Laptop").substr(1)};
   ASSERT_GE(run.transfers.size(), expected_start.size());
   EXPECT_EQ(Transfers(run.transfers.begin(), run.transfers.begin() + 7), expected_start);
   // The advice, longer than the buffer, in two: up to its last line break

@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kMostHours = 24;
 constexpr std::string_view kName = "Tester";
-constexpr std::string_view kFigureEnd = " gCO2e.\n";
 // One long session: the bound is for an emulated run on a loaded machine,
 // and a little under the one the test has (tests/CMakeLists.txt), so that it
 // is this test that says what ran out.
@@ -86,9 +85,9 @@ class ReportChecker {
     }
     const testing::ExactFigures exact = testing::exact_figures(hours);
     const std::array<std::pair<std::string_view, testing::ExactBinary32>, 3> lines = {{
-        {", your hourly carbon emissions is ", exact.hourly},
-        {"Your daily carbon emissions is ", exact.daily},
-        {"Your yearly carbon emissions is ", exact.yearly},
+        {testing::kHourlyLabel, exact.hourly},
+        {testing::kDailyLabel, exact.daily},
+        {testing::kYearlyLabel, exact.yearly},
     }};
     std::array<std::string, 3> printed;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -119,7 +118,7 @@ class ReportChecker {
     const std::size_t from = block.find(label);
     if (from == std::string_view::npos) return "(no such line)";
     const std::size_t start = from + label.size();
-    const std::size_t end = block.find(kFigureEnd, start);
+    const std::size_t end = block.find(testing::kFigureEnd, start);
     return std::string(block.substr(start, end == std::string_view::npos ? 0 : end - start));
   }
 

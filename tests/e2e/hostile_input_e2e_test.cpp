@@ -31,6 +31,11 @@
 namespace quorvane::e2e {
 namespace {
 
+// The name question as a terminal shows it, without its line end (a
+// terminal's is a carriage return and a line feed).
+constexpr std::string_view kNameQuestionShown =
+    testing::kNameQuestion.substr(0, testing::kNameQuestion.size() - 1);
+
 using namespace quorvane::testing;
 
 std::string temporary_path(const char* stem) {
@@ -161,7 +166,7 @@ HungUp hang_up_after_the_greeting(bool hangup_ignored) {
   }
   const auto greeting_deadline = std::chrono::steady_clock::now() + kHangUpWaitBound;
   char chunk[4096];
-  while (result.shown.find("Please tell me your name:") == std::string::npos) {
+  while (result.shown.find(kNameQuestionShown) == std::string::npos) {
     // Each read waits only until the deadline.
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         greeting_deadline - std::chrono::steady_clock::now());
@@ -198,7 +203,7 @@ TEST(HostileInput, ATerminalThatHangsUpEndsTheProgram) {
   // The kernel's SIGHUP, which the program leaves at its default.
   const HungUp hung_up = hang_up_after_the_greeting(false);
   EXPECT_EQ(hung_up.trouble, "");
-  EXPECT_NE(hung_up.shown.find("Please tell me your name:"), std::string::npos);
+  EXPECT_NE(hung_up.shown.find(kNameQuestionShown), std::string::npos);
   EXPECT_TRUE(hung_up.ended_by_signal);
   EXPECT_EQ(hung_up.signal_or_status, SIGHUP);
   // With SIGHUP ignored, the read of the name fails instead; the report has

@@ -249,35 +249,63 @@ class Terminal {
   std::optional<int> status_;
 };
 
+constexpr auto kQuestionBound = std::chrono::seconds(10);
+constexpr auto kFirstStart = std::chrono::seconds(60);  // Wine may still be making its prefix
+
+// A text the program shows (a question, most often), then the keys typed
+// once it is on the screen.
+struct TypedAnswer {
+  std::string shown;
+  std::string keys;
+  std::chrono::seconds bound = kQuestionBound;
+};
+
+// Types each answer once its text is on the screen, in turn; fails, saying
+// which text did not come and what the screen showed, at the first that
+// does not come within its bound.
+::testing::AssertionResult answer_in_turn(Terminal& terminal,
+                                          const std::vector<TypedAnswer>& answers) {
+  for (const TypedAnswer& answer : answers) {
+    if (!terminal.wait_for(answer.shown, answer.bound)) {
+      return ::testing::AssertionFailure() << "\"" << answer.shown << "\" did not come within "
+                                           << answer.bound.count() << " s; the screen:\n"
+                                           << terminal.shown();
+    }
+    terminal.type(answer.keys);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+std::string question(std::string_view text) { return std::string(text.substr(1)); }
+
 TEST(Terminal, TypedSessionWithLineEditingThenCtrlDAtTheRepeatQuestion) {
   if (target().emulated)
     GTEST_SKIP() << "under qemu-user the child forked for the terminal never reaches exec";
   if (target().windows) GTEST_SKIP() << "a Windows console ends input with Ctrl+Z";
   Terminal terminal;
-  ASSERT_TRUE(terminal.wait_for("Please tell me your name:\n"));
-  terminal.type("Tesx\x7Fter\n");  // a typo, erased with backspace
-  ASSERT_TRUE(terminal.wait_for("Do you use a Laptop? (Y/N)\n"));
-  terminal.type("yes\n");
-  ASSERT_TRUE(terminal.wait_for("How many hours do you use your Laptop in a day?\n"));
-  terminal.type("3\n");
-  for (const std::string_view device : {"Smartphone", "Earphone, Airpod or Headset"}) {
-    ASSERT_TRUE(terminal.wait_for("Do you use a " + std::string(device) + "? (Y/N)\n"));
-    terminal.type("n\n");
-  }
-  ASSERT_TRUE(terminal.wait_for("Do you use a Wifi? (Y/N)\n"));
-  terminal.type("y\n");
-  ASSERT_TRUE(terminal.wait_for("How many hours do you use your Wifi in a day?\n"));
-  terminal.type("2\n");
-  ASSERT_TRUE(terminal.wait_for("Do you want to calculate your carbon footprint again? (Y/N)\n"));
-  terminal.type("\x04");  // Ctrl+D on an empty line: the end of input
+  using testing::device_question;
+  using testing::hours_prompt;
+  ASSERT_TRUE(answer_in_turn(
+      terminal,
+      {
+          {std::string(testing::kNameQuestion), "Tesx\x7Fter\n"},  // a typo, erased with backspace
+          {question(device_question("Laptop")), "yes\n"},
+          {question(hours_prompt("Laptop")), "3\n"},
+          {question(device_question("Smartphone")), "n\n"},
+          {question(device_question("Earphone, Airpod or Headset")), "n\n"},
+          {question(device_question("Wifi")), "y\n"},
+          {question(hours_prompt("Wifi")), "2\n"},
+          // Ctrl+D on an empty line: the end of input
+          {question(testing::kRepeat), "\x04"},
+      }));
   EXPECT_EQ(terminal.finish(), 0);
 
   const std::string screen = terminal.text();
   // The terminal's own echo of each typed line, the erased typo included,
   // then the program's answer; the program itself saw only "Tester".
-  EXPECT_NE(
-      screen.find("Please tell me your name:\nTesx\b \bter\n\nDo you use a Laptop? (Y/N)\nyes\n"),
-      std::string::npos)
+  EXPECT_NE(screen.find(std::string(testing::kNameQuestion) + "Tesx\b \bter\n" +
+                        testing::device_question("Laptop") + "yes\n"),
+            std::string::npos)
       << screen;
   EXPECT_NE(screen.find(testing::figures("Tester", "95.2", "2284.7998", "833952") +
                         testing::below_advice("Tester")),
@@ -287,44 +315,61 @@ TEST(Terminal, TypedSessionWithLineEditingThenCtrlDAtTheRepeatQuestion) {
       << screen;
 }
 
-TEST(Terminal, CtrlDAtTheNameQuestionIsAFailedRead) {
+// The key that ends the input, alone at the name question: the name cannot
+// be read, and that is a failure.
+struct EndOfInputKey {
+  std::string_view name;
+  bool windows;  // the Windows build's console, or a POSIX terminal
+  std::string_view key;
+};
+
+class EndOfInputAtTheNameQuestion : public ::testing::TestWithParam<EndOfInputKey> {};
+
+TEST_P(EndOfInputAtTheNameQuestion, IsAFailedRead) {
+  const EndOfInputKey& end = GetParam();
+  if (target().windows != end.windows)
+    GTEST_SKIP() << (end.windows ? "for the Windows build"
+                                 : "a Windows console ends input with Ctrl+Z");
   if (target().emulated)
     GTEST_SKIP() << "under qemu-user the child forked for the terminal never reaches exec";
-  if (target().windows) GTEST_SKIP() << "a Windows console ends input with Ctrl+Z";
   Terminal terminal;
-  ASSERT_TRUE(terminal.wait_for("Please tell me your name:\n"));
-  terminal.type("\x04");
+  ASSERT_TRUE(answer_in_turn(
+      terminal, {{std::string(testing::kNameQuestion), std::string(end.key), kFirstStart}}));
   EXPECT_EQ(terminal.finish(), 101);
-  EXPECT_TRUE(terminal.text().ends_with(
-      "Please tell me your name:\n" +
+  EXPECT_TRUE(terminal.shown().ends_with(
+      std::string(testing::kNameQuestion) +
       testing::failure_report(kReadFailures.name,
                               testing::error_record("UnexpectedEof", testing::kEndedEarly))))
-      << terminal.text();
+      << terminal.shown();
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, EndOfInputAtTheNameQuestion,
+                         ::testing::Values(EndOfInputKey{"CtrlDAtAPosixTerminal", false, "\x04"},
+                                           // With the terminal's suspend key off, the console ends
+                                           // the read there, as Windows' own console does.
+                                           EndOfInputKey{"CtrlZAtAWindowsConsole", true, "\x1A"}),
+                         [](const ::testing::TestParamInfo<EndOfInputKey>& key) {
+                           return std::string(key.param.name);
+                         });
 
 // Under a pseudo-terminal Wine gives the program a real console: input
 // arrives through ReadConsoleW as UTF-16, output leaves through WriteConsoleW.
 TEST(Terminal, WindowsConsoleTypedSessionWithANonAsciiName) {
   if (!target().windows) GTEST_SKIP() << "for the Windows build";
   Terminal terminal;
-  ASSERT_TRUE(terminal.wait_for("Please tell me your name:\n", std::chrono::seconds(60)));
-  terminal.type("Zo\xC3\xAB\r");
-  for (const std::string_view device : {"Laptop", "Smartphone", "Earphone, Airpod or Headset"}) {
-    ASSERT_TRUE(terminal.wait_for("Do you use a " + std::string(device) + "? (Y/N)\n"))
-        << terminal.text();
-    terminal.type(device == "Laptop" ? "y\r" : "n\r");
-    if (device == "Laptop") {
-      ASSERT_TRUE(terminal.wait_for("How many hours do you use your Laptop in a day?\n"));
-      terminal.type("24\r");
-    }
-  }
-  ASSERT_TRUE(terminal.wait_for("Do you use a Wifi? (Y/N)\n"));
-  terminal.type("n\r");
-  ASSERT_TRUE(terminal.wait_for("Zo\xC3\xAB, your hourly carbon emissions is 672 gCO2e.\n"))
-      << terminal.text();
-  ASSERT_TRUE(terminal.wait_for("Do you want to calculate your carbon footprint again? (Y/N)\n"));
-  terminal.type("n\r");
-  ASSERT_TRUE(terminal.wait_for("Thank you so much for using Quorvane."));
+  using testing::device_question;
+  ASSERT_TRUE(answer_in_turn(terminal,
+                             {
+                                 {std::string(testing::kNameQuestion), "Zo\xC3\xAB\r", kFirstStart},
+                                 {question(device_question("Laptop")), "y\r"},
+                                 {question(testing::hours_prompt("Laptop")), "24\r"},
+                                 {question(device_question("Smartphone")), "n\r"},
+                                 {question(device_question("Earphone, Airpod or Headset")), "n\r"},
+                                 {question(device_question("Wifi")), "n\r"},
+                                 {testing::hourly_line("Zo\xC3\xAB", "672"), ""},
+                                 {question(testing::kRepeat), "n\r"},
+                                 {std::string(testing::kFarewell), ""},
+                             }));
   EXPECT_EQ(terminal.finish(), 0);
   // 672 an hour: the Around advice, by name, with its U+2019. The console
   // wraps at 80 columns, so the text is read with its line breaks taken out.
@@ -357,22 +402,8 @@ class WindowsCtrlZ : public ::testing::Test {
   Terminal terminal;
 };
 
-constexpr std::string_view kNameQuestion = "Please tell me your name:\n";
-constexpr auto kFirstStart = std::chrono::seconds(60);  // Wine may still be making its prefix
-
-TEST_F(WindowsCtrlZ, AloneAtTheNameQuestionIsTheEndOfInput) {
-  ASSERT_TRUE(terminal.wait_for(kNameQuestion, kFirstStart));
-  terminal.type("\x1A");
-  EXPECT_EQ(terminal.finish(), 101);
-  EXPECT_TRUE(terminal.shown().ends_with(
-      std::string(kNameQuestion) +
-      testing::failure_report(kReadFailures.name,
-                              testing::error_record("UnexpectedEof", testing::kEndedEarly))))
-      << terminal.shown();
-}
-
 TEST_F(WindowsCtrlZ, AloneAtTheRepeatQuestionIsANo) {
-  ASSERT_TRUE(terminal.wait_for(kNameQuestion, kFirstStart));
+  ASSERT_TRUE(terminal.wait_for(testing::kNameQuestion, kFirstStart));
   terminal.type("Tester\r");
   no_devices();
   ASSERT_TRUE(terminal.wait_for(testing::kRepeat));
@@ -385,19 +416,18 @@ TEST_F(WindowsCtrlZ, AloneAtTheRepeatQuestionIsANo) {
 }
 
 TEST_F(WindowsCtrlZ, TextBeforeItGoesOnWithTheNextRead) {
-  ASSERT_TRUE(terminal.wait_for(kNameQuestion, kFirstStart));
+  ASSERT_TRUE(terminal.wait_for(testing::kNameQuestion, kFirstStart));
   terminal.type("Te\x1A");
   // Long enough for the console to end that read and the program to start
   // the next one.
   std::this_thread::sleep_for(std::chrono::seconds(1));
   terminal.type("ster\r");
   no_devices();
-  ASSERT_TRUE(terminal.wait_for("Tester, your hourly carbon emissions is 0 gCO2e.\n"))
-      << terminal.shown();
+  ASSERT_TRUE(terminal.wait_for(testing::hourly_line("Tester", "0"))) << terminal.shown();
 }
 
 TEST_F(WindowsCtrlZ, YesThenCtrlZThenEnterIsAYes) {
-  ASSERT_TRUE(terminal.wait_for(kNameQuestion, kFirstStart));
+  ASSERT_TRUE(terminal.wait_for(testing::kNameQuestion, kFirstStart));
   terminal.type("Tester\r");
   ASSERT_TRUE(terminal.wait_for(testing::device_question("Laptop").substr(1)));
   terminal.type("yes\x1A");

@@ -66,9 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Between 550 and 700: the Around advice, not Below.
         WorkedExample{{21, 0, 0, 0}, "588", "14112", "5150880", FootprintBand::Around, "0"}));
 
-float hourly_total_for(const DeviceHours& hours) {
-  return hourly_total_of(kDeviceCatalogue, hours);
-}
+float hourly_for(const DeviceHours& hours) { return hourly_of(kDeviceCatalogue, hours); }
 
 std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
 
@@ -85,17 +83,17 @@ std::string hours_text(const DeviceHours& hours) {
 // Every product and partial sum is rounded to binary32, in catalogue order;
 // a double sum or another order gives a different last bit. The program's
 // sum is held to the exact one, and to the values that show the rounding.
-TEST(HourlyTotal, IsTheExactBinary32Result) {
+TEST(HourlyFigure, IsTheExactBinary32Sum) {
   const float near_19_88 = 19.88F;
   const float near_136_08 = 136.08F;
-  EXPECT_EQ(bits(hourly_total_for({0, 1, 2, 2})), bits(std::nextafter(near_19_88, 100.0F)));
-  EXPECT_EQ(bits(hourly_total_for({0, 0, 1, 24})), bits(std::nextafter(near_136_08, 0.0F)));
-  EXPECT_EQ(hourly_total_for({1, 1, 1, 1}), 40.6F);
-  EXPECT_EQ(hourly_total_for({24, 24, 24, 24}), 974.4F);
-  EXPECT_EQ(hourly_total_for({24, 0, 0, 0}), 672.0F);
-  EXPECT_EQ(hourly_total_for({0, 0, 0, 0}), 0.0F);
+  EXPECT_EQ(bits(hourly_for({0, 1, 2, 2})), bits(std::nextafter(near_19_88, 100.0F)));
+  EXPECT_EQ(bits(hourly_for({0, 0, 1, 24})), bits(std::nextafter(near_136_08, 0.0F)));
+  EXPECT_EQ(hourly_for({1, 1, 1, 1}), 40.6F);
+  EXPECT_EQ(hourly_for({24, 24, 24, 24}), 974.4F);
+  EXPECT_EQ(hourly_for({24, 0, 0, 0}), 672.0F);
+  EXPECT_EQ(hourly_for({0, 0, 0, 0}), 0.0F);
   for (const DeviceHours& hours : kHeldToTheExactFigures) {
-    EXPECT_EQ(bits(hourly_total_for(hours)), bits(exact_figures(hours).hourly.as_float()))
+    EXPECT_EQ(bits(hourly_for(hours)), bits(exact_figures(hours).hourly.as_float()))
         << hours_text(hours);
   }
 }
@@ -104,7 +102,7 @@ TEST(HourlyTotal, IsTheExactBinary32Result) {
 // total, against the exact ones.
 TEST(Figures, AreTheExactBinary32Products) {
   for (const DeviceHours& hours : kHeldToTheExactFigures) {
-    const Figures figures = figures_of(hourly_total_for(hours));
+    const Figures figures = figures_of(hourly_for(hours));
     const ExactFigures exact = exact_figures(hours);
     EXPECT_EQ(bits(figures.daily), bits(exact.daily.as_float())) << hours_text(hours);
     EXPECT_EQ(bits(figures.yearly), bits(exact.yearly.as_float())) << hours_text(hours);
@@ -114,11 +112,9 @@ TEST(Figures, AreTheExactBinary32Products) {
 
 TEST(Assessment, RoundedSumsShowInTheReport) {
   const auto run = run_scripted_program("A\n" + answers_for({0, 1, 2, 2}) + "n\n");
-  EXPECT_NE(run.output.find("A, your hourly carbon emissions is 19.880001 gCO2e.\n"),
-            std::string::npos);
+  EXPECT_NE(run.output.find(hourly_line("A", "19.880001")), std::string::npos);
   const auto second = run_scripted_program("A\n" + answers_for({0, 0, 1, 24}) + "n\n");
-  EXPECT_NE(second.output.find("A, your hourly carbon emissions is 136.07999 gCO2e.\n"),
-            std::string::npos);
+  EXPECT_NE(second.output.find(hourly_line("A", "136.07999")), std::string::npos);
 }
 
 TEST(Assessment, UnrecognisedDeviceReplyAsksTheSameDeviceAgain) {
@@ -140,40 +136,37 @@ TEST(Assessment, NameIsTrimmedButOtherwiseKept) {
 
 TEST(Assessment, EmptyNameIsAccepted) {
   const auto run = run_scripted_program("\n" + answers_for({24, 6, 0, 0}) + "n\n");
-  EXPECT_NE(run.output.find("\n\n, your hourly carbon emissions is 703.92 gCO2e.\n"),
-            std::string::npos);
+  EXPECT_NE(run.output.find("\n\n" + hourly_line("", "703.92")), std::string::npos);
   EXPECT_NE(run.output.find(above_advice("", "6")), std::string::npos);
-}
-
-TEST(Assessment, SmartphoneHoursAreThoseOfTheSmartphoneAlone) {
-  const auto used = run_scripted_program("P\n" + answers_for({24, 7, 24, 24}) + "n\n");
-  EXPECT_NE(used.output.find("You use your smartphone for 7 hours."), std::string::npos);
-  const auto unused = run_scripted_program("P\n" + answers_for({24, 0, 24, 24}) + "n\n");
-  EXPECT_NE(unused.output.find("You use your smartphone for 0 hours."), std::string::npos);
 }
 
 // The catalogue tells the smartphone by its place; a reordered catalogue
 // must move the mark with it.
-TEST(DeviceCatalogue, MarksTheSmartphone) {
-  EXPECT_EQ(kDeviceCatalogue[kSmartphonePosition].device_name, "Smartphone");
-}
+static_assert(kDeviceCatalogue[kSmartphonePosition].device_name == kDevices[1]);
 
-// Every device has hours of its own, so the advice can name only the marked
-// device's; both advice texts that name hours.
-class AdviceHours : public ::testing::TestWithParam<std::array<int, 4>> {};
+// The advice names the smartphone's hours alone, whatever the other devices'
+// (the smartphone is the second question), in both advice texts that name
+// hours.
+struct AdviceHoursCase {
+  std::array<int, 4> hours;
+  std::string_view smartphone_hours;
+};
 
-TEST_P(AdviceHours, AreThoseOfTheMarkedDevice) {
-  const std::array<int, 4>& hours = GetParam();
-  const auto run = run_scripted_program("P\n" + answers_for(hours) + "n\n");
+class AdviceHours : public ::testing::TestWithParam<AdviceHoursCase> {};
+
+TEST_P(AdviceHours, AreThoseOfTheSmartphone) {
+  const auto run = run_scripted_program("P\n" + answers_for(GetParam().hours) + "n\n");
   const std::string named =
-      "You use your smartphone for " + std::to_string(hours[kSmartphonePosition]) + " hours.";
+      "You use your smartphone for " + std::string(GetParam().smartphone_hours) + " hours.";
   EXPECT_NE(run.output.find(named), std::string::npos) << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Bands, AdviceHours,
-                         ::testing::Values(std::array<int, 4>{24, 7, 23, 22},  // Above
-                                           std::array<int, 4>{3, 24, 22, 21},  // Around
-                                           std::array<int, 4>{21, 0, 2, 3}));  // Around
+                         ::testing::Values(AdviceHoursCase{{24, 7, 24, 24}, "7"},   // Above
+                                           AdviceHoursCase{{24, 0, 24, 24}, "0"},   // Above
+                                           AdviceHoursCase{{24, 7, 23, 22}, "7"},   // Above
+                                           AdviceHoursCase{{3, 24, 22, 21}, "24"},  // Around
+                                           AdviceHoursCase{{21, 0, 2, 3}, "0"}));   // Around
 
 TEST(Assessment, RepliesAreNormalised) {
   const auto run = run_scripted_program("P\n YES \n1\n\xC2\xA0y\xE3\x80\x80\n1\nN\nFalse\nn\n");

@@ -20,23 +20,26 @@ TEST(MainLoop, FirstOutputIsTheGreeting) {
   EXPECT_TRUE(run.output.starts_with(kGreeting));
 }
 
-class RepeatYes : public ::testing::TestWithParam<std::string_view> {};
+// What the loop does with each kind of reply to the repeat question (which
+// words are which kind is match_yes_no's, tested there): a yes starts a new
+// assessment, a no ends with the farewell, anything else says so and starts
+// a new assessment at once; the question is not asked again.
+struct RepeatCase {
+  std::string_view reply;
+  std::string_view said_before_the_next;  // for a yes or an invalid reply
+  bool again;
+};
 
-TEST_P(RepeatYes, StartsANewAssessment) {
-  const auto run = run_scripted_program("First\n" + kNoDevices + std::string(GetParam()) +
-                                        "\nSecond\n" + kNoDevices + "n\n");
-  EXPECT_EQ(run.output,
-            one_assessment("First") + one_assessment("Second") + std::string(kFarewell));
-  EXPECT_EQ(run.exit_status, 0);
-}
+class RepeatReply : public ::testing::TestWithParam<RepeatCase> {};
 
-INSTANTIATE_TEST_SUITE_P(Replies, RepeatYes, ::testing::Values("YES", "  y  ", "True", "yes"));
-
-class RepeatNo : public ::testing::TestWithParam<std::string_view> {};
-
-TEST_P(RepeatNo, SaysGoodbyePausesFiveSecondsAndEnds) {
-  const auto run = run_scripted_program("Solo\n" + kNoDevices + std::string(GetParam()) + "\n");
-  EXPECT_EQ(run.output, one_assessment("Solo") + std::string(kFarewell));
+TEST_P(RepeatReply, StartsAgainOrSaysGoodbyePausesFiveSecondsAndEnds) {
+  const RepeatCase& reply = GetParam();
+  const std::string second = reply.again ? "Two\n" + kNoDevices + "n\n" : "";
+  const auto run =
+      run_scripted_program("One\n" + kNoDevices + std::string(reply.reply) + "\n" + second);
+  const std::string expected_second =
+      reply.again ? std::string(reply.said_before_the_next) + one_assessment("Two") : "";
+  EXPECT_EQ(run.output, one_assessment("One") + expected_second + std::string(kFarewell));
   EXPECT_EQ(run.pauses, std::vector<int>{5});
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.error_output, "");
@@ -44,18 +47,9 @@ TEST_P(RepeatNo, SaysGoodbyePausesFiveSecondsAndEnds) {
   EXPECT_EQ(run.transfers.back(), kFarewell);
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, RepeatNo, ::testing::Values("N", "no", "FALSE", " n\t"));
-
-class RepeatInvalid : public ::testing::TestWithParam<std::string_view> {};
-
-TEST_P(RepeatInvalid, PrintsTheMessageAndStartsANewAssessmentAtOnce) {
-  const auto run = run_scripted_program("One\n" + kNoDevices + std::string(GetParam()) + "\nTwo\n" +
-                                        kNoDevices + "n\n");
-  EXPECT_EQ(run.output, one_assessment("One") + std::string(kInvalid) + one_assessment("Two") +
-                            std::string(kFarewell));
-}
-
-INSTANTIATE_TEST_SUITE_P(Replies, RepeatInvalid, ::testing::Values("maybe", "yep", "ok", ""));
+INSTANTIATE_TEST_SUITE_P(Replies, RepeatReply,
+                         ::testing::Values(RepeatCase{"yes", "", true}, RepeatCase{"n", "", false},
+                                           RepeatCase{"maybe", kInvalid, true}));
 
 TEST(MainLoop, EndOfInputAtTheRepeatQuestionIsANo) {
   const auto run = run_scripted_program("Solo\n" + kNoDevices);

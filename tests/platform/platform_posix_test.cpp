@@ -11,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -184,18 +185,31 @@ TEST(PosixSystemText, IsTheCLibrarysOwnText) {
   EXPECT_EQ(system_error_text(-7).view(), "Unknown error -7");
 }
 
-TEST(PosixCategory, OfCommonCodes) {
-  const std::pair<int, ErrorCategory> cases[] = {
-      {ENOENT, ErrorCategory::NotFound},        {EACCES, ErrorCategory::PermissionDenied},
-      {EPERM, ErrorCategory::PermissionDenied}, {EPIPE, ErrorCategory::BrokenPipe},
-      {ENOSPC, ErrorCategory::StorageFull},     {EISDIR, ErrorCategory::IsADirectory},
-      {ENOTDIR, ErrorCategory::NotADirectory},  {EINTR, ErrorCategory::Interrupted},
-      {EAGAIN, ErrorCategory::WouldBlock},      {EINVAL, ErrorCategory::InvalidInput},
-      {ENOMEM, ErrorCategory::OutOfMemory},     {EIO, ErrorCategory::Uncategorized},
-      {ETIMEDOUT, ErrorCategory::TimedOut},     {EROFS, ErrorCategory::ReadOnlyFilesystem},
+// The kind a failure report prints for a system error code: the POSIX
+// file's classification, by the name the report shows.
+TEST(PosixCategory, OfCommonCodesIsPrintedByItsName) {
+  const std::pair<int, std::string_view> cases[] = {
+      {ENOENT, "NotFound"},
+      {EACCES, "PermissionDenied"},
+      {EPERM, "PermissionDenied"},
+      {EPIPE, "BrokenPipe"},
+      {ENOSPC, "StorageFull"},
+      {EISDIR, "IsADirectory"},
+      {ENOTDIR, "NotADirectory"},
+      {EINTR, "Interrupted"},
+      {EAGAIN, "WouldBlock"},
+      {EINVAL, "InvalidInput"},
+      {ENOMEM, "OutOfMemory"},
+      {EIO, "Uncategorized"},
+      {ETIMEDOUT, "TimedOut"},
+      {EROFS, "ReadOnlyFilesystem"},
+      {ESTALE, "StaleNetworkFileHandle"},
+      {EDQUOT, "FilesystemQuotaExceeded"},
+      {ENOSYS, "Unsupported"},
+      {E2BIG, "ArgumentListTooLong"},
   };
-  for (const auto& [code, category] : cases) {
-    EXPECT_EQ(category_of(code), category) << code;
+  for (const auto& [code, name] : cases) {
+    EXPECT_EQ(category_name(category_of(code)), name) << code;
   }
 }
 

@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -282,6 +284,31 @@ TEST_F(WindowsConsole, BytesThatAreNotUtf8AreAFailedWrite) {
   EXPECT_EQ(scripted_windows().output_units, L"");
 }
 
+// The kind a failure report prints for a system error code: the Windows
+// file's classification, by the name the report shows. Windows has several
+// codes for most kinds.
+TEST(WindowsCategory, OfCommonCodesIsPrintedByItsName) {
+  const std::pair<DWORD, std::string_view> cases[] = {
+      {ERROR_FILE_NOT_FOUND, "NotFound"},
+      {ERROR_PATH_NOT_FOUND, "NotFound"},
+      {ERROR_ACCESS_DENIED, "PermissionDenied"},
+      {ERROR_BROKEN_PIPE, "BrokenPipe"},
+      {ERROR_NO_DATA, "BrokenPipe"},
+      {ERROR_DISK_FULL, "StorageFull"},
+      {ERROR_HANDLE_DISK_FULL, "StorageFull"},
+      {ERROR_NOT_ENOUGH_MEMORY, "OutOfMemory"},
+      {ERROR_INVALID_PARAMETER, "InvalidInput"},
+      {ERROR_OPERATION_ABORTED, "TimedOut"},
+      {ERROR_WRITE_PROTECT, "ReadOnlyFilesystem"},
+      {WSAECONNRESET, "ConnectionReset"},
+      {ERROR_INVALID_HANDLE, "Uncategorized"},
+      {ERROR_NO_UNICODE_TRANSLATION, "Uncategorized"},
+  };
+  for (const auto& [code, name] : cases) {
+    EXPECT_EQ(category_name(category_of(static_cast<std::int32_t>(code))), name) << code;
+  }
+}
+
 // The fail-fast service ends the process with the status Windows gives it,
 // STATUS_STACK_BUFFER_OVERRUN, whatever the code.
 TEST(WindowsFailFast, EndsTheProcessAtOnce) {
@@ -309,13 +336,13 @@ TEST(WindowsBacktrace, NamesTheFunctionsOnTheStack) {
   }
   ::CloseHandle(reading);
 
-  ASSERT_TRUE(trace.starts_with("stack backtrace:\n")) << trace;
+  ASSERT_TRUE(trace.starts_with(kBacktraceHeading)) << trace;
   const std::string module = "quorvane_windows_platform_tests.exe!";
   const auto own = trace.find("   0: 0x");
   const auto first = trace.find(module + "quorvane::platform::write_backtrace()+0x");
   const auto caller =
       trace.find(module + "quorvane::platform::test_frames::call_write_backtrace()+0x");
-  EXPECT_EQ(own, std::string_view("stack backtrace:\n").size()) << trace;
+  EXPECT_EQ(own, kBacktraceHeading.size()) << trace;
   EXPECT_NE(first, std::string::npos) << trace;
   EXPECT_NE(caller, std::string::npos) << trace;
   EXPECT_LT(first, caller) << trace;

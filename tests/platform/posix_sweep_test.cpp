@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 
 // The whole program in-process over the POSIX platform file that ships (its
-// scripted build), with one fault injected at each system call of three
+// build with call tables), with one fault injected at each system call of three
 // reference sessions in turn: the sweep of support/sweep_checks.h, with
 // the file's own faults (interrupted and non-blocking calls, short and
 // empty transfers, full disks, broken pipes, closed descriptors, and
@@ -116,10 +116,10 @@ std::optional<ReadFailure> question_after(std::string_view shown) {
   const auto last_line_start = shown.substr(0, shown.size() - 1).rfind('\n');
   const std::string_view last_line =
       last_line_start == std::string_view::npos ? shown : shown.substr(last_line_start + 1);
-  if (last_line == "Please tell me your name:\n") return kReadFailures.name;
-  if (last_line.starts_with("Do you use a ")) return kReadFailures.device;
-  if (last_line.starts_with("How many hours do you use your ")) return kReadFailures.hours;
-  if (last_line == "Do you want to calculate your carbon footprint again? (Y/N)\n") {
+  if (last_line == testing::kNameQuestion) return kReadFailures.name;
+  if (last_line.starts_with(testing::kDeviceQuestionStart)) return kReadFailures.device;
+  if (last_line.starts_with(testing::kHoursPromptStart)) return kReadFailures.hours;
+  if (last_line == testing::kRepeat.substr(1)) {
     return kReadFailures.repeat;
   }
   return std::nullopt;

@@ -12,15 +12,14 @@ namespace quorvane::testing {
 namespace {
 
 struct BandCase {
-  float hourly_total;
+  float hourly;
   FootprintBand band;
 };
 
 class Bands : public ::testing::TestWithParam<BandCase> {};
 
 TEST_P(Bands, ClassifyAtTheBoundaries) {
-  EXPECT_EQ(classify_footprint(GetParam().hourly_total), GetParam().band)
-      << GetParam().hourly_total;
+  EXPECT_EQ(classify_footprint(GetParam().hourly), GetParam().band) << GetParam().hourly;
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, Bands,

@@ -11,12 +11,17 @@
 
 namespace quorvane::testing {
 
-inline constexpr std::string_view kGreeting =
-    "Welcome to Quorvane. Your personalized carbon footprint detector.\n\n"
+// The start of every assessment: the welcome, the introduction (each a
+// message of its own) and the name question.
+inline constexpr std::string_view kWelcome =
+    "Welcome to Quorvane. Your personalized carbon footprint detector.\n\n";
+inline constexpr std::string_view kIntroduction =
     "Input your device usage data and I will not only calculate the carbon footprints,\n"
     "but also recommend how you can reduce your carbon emissions to save our planet and make our "
-    "world a better place.\n\n"
-    "Please tell me your name:\n";
+    "world a better place.\n\n";
+inline constexpr std::string_view kNameQuestion = "Please tell me your name:\n";
+inline const std::string kGreeting =
+    std::string(kWelcome) + std::string(kIntroduction) + std::string(kNameQuestion);
 inline constexpr std::string_view kInvalid = "You have not entered a valid input.\n";
 inline constexpr std::string_view kNotNumeric = "Please enter a numeric input.\n";
 inline constexpr std::string_view kRepeat =
@@ -26,12 +31,16 @@ inline constexpr std::string_view kFarewell =
 inline constexpr std::array<std::string_view, 4> kDevices = {"Laptop", "Smartphone",
                                                              "Earphone, Airpod or Headset", "Wifi"};
 
+// The questions' first words, which a test can tell a question by.
+inline constexpr std::string_view kDeviceQuestionStart = "Do you use a ";
+inline constexpr std::string_view kHoursPromptStart = "How many hours do you use your ";
+
 inline std::string device_question(std::string_view device) {
-  return "\nDo you use a " + std::string(device) + "? (Y/N)\n";
+  return "\n" + std::string(kDeviceQuestionStart) + std::string(device) + "? (Y/N)\n";
 }
 
 inline std::string hours_prompt(std::string_view device) {
-  return "\nHow many hours do you use your " + std::string(device) + " in a day?\n";
+  return "\n" + std::string(kHoursPromptStart) + std::string(device) + " in a day?\n";
 }
 
 // The input that answers the four devices with these hours (0: not used),
@@ -55,11 +64,23 @@ inline std::string questions_for(const std::array<int, 4>& hours) {
   return output;
 }
 
+// The report's three figure lines, each a label, the figure as printed and
+// the unit.
+inline constexpr std::string_view kHourlyLabel = ", your hourly carbon emissions is ";
+inline constexpr std::string_view kDailyLabel = "Your daily carbon emissions is ";
+inline constexpr std::string_view kYearlyLabel = "Your yearly carbon emissions is ";
+inline constexpr std::string_view kFigureEnd = " gCO2e.\n";
+
+inline std::string hourly_line(std::string_view name, std::string_view hourly) {
+  return std::string(name) + std::string(kHourlyLabel) + std::string(hourly) +
+         std::string(kFigureEnd);
+}
+
 inline std::string figures(std::string_view name, std::string_view hourly, std::string_view daily,
                            std::string_view yearly) {
-  return "\n" + std::string(name) + ", your hourly carbon emissions is " + std::string(hourly) +
-         " gCO2e.\nYour daily carbon emissions is " + std::string(daily) +
-         " gCO2e.\nYour yearly carbon emissions is " + std::string(yearly) + " gCO2e.\n\n";
+  return "\n" + hourly_line(name, hourly) + std::string(kDailyLabel) + std::string(daily) +
+         std::string(kFigureEnd) + std::string(kYearlyLabel) + std::string(yearly) +
+         std::string(kFigureEnd) + "\n";
 }
 
 inline std::string above_advice(std::string_view name, std::string_view hours) {

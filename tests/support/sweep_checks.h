@@ -3,7 +3,7 @@
 #pragma once
 
 // The fault sweep of a platform file, and what it holds each faulted run
-// to: the whole program in-process over the file's scripted build, with
+// to: the whole program in-process over the file's build with call tables, with
 // one fault injected at each system call of a few reference sessions in
 // turn, every fault that fits that call. What the program must do is
 // worked out from the clean run of the same session:

@@ -15,53 +15,43 @@
 namespace quorvane {
 namespace {
 
-struct QuoteCase {
-  std::string_view text;
-  std::string_view quoted;
-};
-
-class QuoteText : public ::testing::TestWithParam<QuoteCase> {};
-
-TEST_P(QuoteText, EscapesWhatCouldNotBeSeen) {
-  EXPECT_EQ(quote_text(GetParam().text), GetParam().quoted);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, QuoteText,
-    ::testing::Values(QuoteCase{"Broken pipe", R"("Broken pipe")"}, QuoteCase{"", R"("")"},
-                      QuoteCase{"say \"hi\"", R"("say \"hi\"")"}, QuoteCase{"a\\b", R"("a\\b")"},
-                      QuoteCase{std::string_view("\0\t\n\r", 4), R"("\0\t\n\r")"},
-                      QuoteCase{"bell\x07"
-                                "del\x7F",
-                                R"("bell\u{7}del\u{7f}")"},
-                      QuoteCase{"it's", R"("it's")"},
-                      QuoteCase{"caf\xC3\xA9 \xE2\x80\x99 \xE6\x97\xA5",
-                                "\"caf\xC3\xA9 \xE2\x80\x99 \xE6\x97\xA5\""},
-                      QuoteCase{"e\xCC\x81", R"("e\u{301}")"},  // combining acute
-                      QuoteCase{"\xC2\xA0\xE2\x80\x8B\xEF\xBB\xBF", R"("\u{a0}\u{200b}\u{feff}")"},
-                      QuoteCase{"\xC2\x85", R"("\u{85}")"},
-                      QuoteCase{"\xE2\x80\xA8", R"("\u{2028}")"},
-                      QuoteCase{"\xFF", R"("\u{fffd}")"}));
-
-// Texts of the kind a localised system gives, and what a quoted text makes
-// of them: combining marks, joiners, selectors, unassigned and private-use
-// code points escaped; letters of any script, and characters beyond the
-// Basic Multilingual Plane, unchanged.
+// Texts of the kind a system gives, and what a quoted text makes of them:
+// quotes, backslashes, controls, combining marks, joiners, selectors,
+// unassigned and private-use code points and bytes that are not UTF-8
+// escaped; letters of any script, and characters beyond the Basic
+// Multilingual Plane, unchanged.
 struct QuotedSample {
   std::string_view name;
   std::string_view text;
   std::string_view quoted;
 };
 
-class QuotedSamples : public ::testing::TestWithParam<QuotedSample> {};
+class QuoteText : public ::testing::TestWithParam<QuotedSample> {};
 
-TEST_P(QuotedSamples, EscapeExactlyTheInvisibleAndCombining) {
+TEST_P(QuoteText, EscapesExactlyWhatCouldNotBeSeen) {
   EXPECT_EQ(quote_text(GetParam().text), GetParam().quoted);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Unicode, QuotedSamples,
+    Samples, QuoteText,
     ::testing::Values(
+        QuotedSample{"SystemText", "Broken pipe", R"("Broken pipe")"},
+        QuotedSample{"Empty", "", R"("")"}, QuotedSample{"Quotes", "say \"hi\"", R"("say \"hi\"")"},
+        QuotedSample{"Backslash", "a\\b", R"("a\\b")"},
+        QuotedSample{"ControlsWithAShortEscape", std::string_view("\0\t\n\r", 4), R"("\0\t\n\r")"},
+        QuotedSample{"OtherControls",
+                     "bell\x07"
+                     "del\x7F",
+                     R"("bell\u{7}del\u{7f}")"},
+        QuotedSample{"Apostrophe", "it's", R"("it's")"},
+        QuotedSample{"AccentQuotationMarkAndIdeograph", "caf\xC3\xA9 \xE2\x80\x99 \xE6\x97\xA5",
+                     "\"caf\xC3\xA9 \xE2\x80\x99 \xE6\x97\xA5\""},
+        QuotedSample{"CombiningAcute", "e\xCC\x81", R"("e\u{301}")"},
+        QuotedSample{"InvisibleSpaces", "\xC2\xA0\xE2\x80\x8B\xEF\xBB\xBF",
+                     R"("\u{a0}\u{200b}\u{feff}")"},
+        QuotedSample{"NextLine", "\xC2\x85", R"("\u{85}")"},
+        QuotedSample{"LineSeparator", "\xE2\x80\xA8", R"("\u{2028}")"},
+        QuotedSample{"NotUtf8", "\xFF", R"("\u{fffd}")"},
         // दे: the vowel sign E (Mn) combines with the consonant before it.
         QuotedSample{"DevanagariVowelSign", "\u0926\u0947", "\"\u0926\\u{947}\""},
         // का: the vowel sign AA is a spacing mark, visible on its own.
