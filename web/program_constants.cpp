@@ -76,8 +76,7 @@ int main() {
   most.fill(quorvane::kMostHours);
   std::cout << "],\n \"hoursPerDay\": " << figure(quorvane::kHoursPerDay)
             << ", \"hoursPerYear\": " << figure(quorvane::kHoursPerYear)
-            << ",\n \"largestHourly\": "
-            << figure(quorvane::hourly_of(kDeviceCatalogue, most))
+            << ",\n \"largestHourly\": " << figure(quorvane::hourly_of(kDeviceCatalogue, most))
             << ",\n \"hoursQuestion\": [" << quoted(quorvane::kHoursQuestionStart) << ", "
             << quoted(quorvane::kHoursQuestionEnd) << "]"
             << ", \"fewestHours\": " << quorvane::kFewestHours
