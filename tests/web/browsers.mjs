@@ -142,7 +142,10 @@ async function closeOrKill(what, close, kill) {
 // Chromium and Firefox, each with a profile of its own.
 async function launchPuppeteer(colorScheme, signal) {
   const profile = await mkdtemp(path.join(os.tmpdir(), `quorvane-${kEngine}-`));
-  const removeProfile = () => rm(profile, {recursive: true, force: true});
+  // A browser that has just been stopped may still be writing to its
+  // profile (Firefox's telemetry store, for one), so that a removal finds
+  // new files in a folder it has emptied (ENOTEMPTY): it is tried again.
+  const removeProfile = () => rm(profile, {recursive: true, force: true, maxRetries: 10});
   const bounds = {timeout: kStartingSeconds * 1000, protocolTimeout: kCallSeconds * 1000, signal};
   let browser;
   try {
@@ -154,7 +157,8 @@ async function launchPuppeteer(colorScheme, signal) {
       await puppeteer.launch({executablePath: process.env.QUORVANE_CHROMIUM ?? '/usr/bin/chromium',
         headless: true, args: [...kChromiumFlags, `--user-data-dir=${profile}`], ...bounds});
   } catch (error) {
-    await removeProfile();
+    // The start's own failure is the reason, whatever the removal meets.
+    await removeProfile().catch(() => {});
     throw error;
   }
   // puppeteer starts each browser as a process group of its own.
