@@ -2,9 +2,9 @@
 
 // How long anything in the browser tests may wait, and the one way to wait.
 // Every call to a browser, a driver or the page goes through within() (a
-// call) or waitFor() (a state of the page), so that none waits without a
-// bound, and a wait whose bound runs out says, in one line, what it waited
-// for and what it saw. The bounds are for a busy machine: with both of its
+// call), or waitUntilTrue() or waitForValue() (a state of the page), so
+// that none waits without a bound, and a wait whose bound runs out says, in
+// one line, what it waited for and what it saw. The bounds are for a busy machine: with both of its
 // two cores kept busy by other work, a WebKit tab has taken up to 10 s to
 // start and a page call up to 2 s. Each ends a stuck wait long before
 // ctest's limit for a file.
@@ -81,14 +81,29 @@ export async function within(seconds, what, work, {seen = null} = {}) {
   throw new OutOfTime(`waited ${seconds} s for ${what}; saw ${await describe(seen)}`);
 }
 
-// Waits until check() is true, looking again and again.
-export function waitFor(what, check, {seconds = kStateSeconds, seen = null} = {}) {
+// Waits until check() gives true, looking again and again.
+export function waitUntilTrue(what, check, {seconds = kStateSeconds, seen = null} = {}) {
   return within(seconds, what, async (signal) => {
     while (!signal.aborted && !(await check())) {
       await sleep(kPollMilliseconds);
     }
   }, {seen});
 }
+
+// Waits until check() gives a value other than undefined or null (WebDriver
+// turns the one into the other), looking again and again, and gives it.
+export async function waitForValue(what, check, {seconds = kStateSeconds, seen = null} = {}) {
+  let value;
+  await waitUntilTrue(what, async () => {
+    value = await check();
+    return value !== undefined && value !== null;
+  }, {seconds, seen});
+  return value;
+}
+
+// waitUntilTrue under its former name, for the tests of the page's results
+// (history*.mjs) until they take the new one.
+export const waitFor = waitUntilTrue;
 
 // One line, whatever seen() gives or however it fails.
 async function describe(seen) {

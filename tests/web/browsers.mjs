@@ -5,7 +5,7 @@
 //   chromium  Debian's chromium, driven by puppeteer-core over CDP
 //   firefox   Debian's firefox-esr, driven by puppeteer-core over WebDriver BiDi
 //   webkit    WebKitGTK's MiniBrowser, driven by WebKitWebDriver (plain
-//             WebDriver over HTTP), inside xvfb-run
+//             WebDriver over HTTP, through selenium-webdriver), inside xvfb-run
 // QUORVANE_BROWSER names the engine of a run. startBrowser({colorScheme})
 // starts one whose pages are told that the person prefers 'light' or
 // 'dark', each engine as it can be told: Chromium per tab through DevTools,
@@ -36,9 +36,12 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
+import {By, Key, WebDriver} from 'selenium-webdriver';
+import {Executor, HttpClient} from 'selenium-webdriver/http/index.js';
+import {waitForServer} from 'selenium-webdriver/http/util.js';
 
 import {kCallSeconds, kCloseSeconds, kLoadSeconds, kStartAttempts, kStartingSeconds, kStartSeconds,
-  sleep, waitFor, within} from './bounds.mjs';
+  waitUntilTrue, within} from './bounds.mjs';
 
 export const kEngine = process.env.QUORVANE_BROWSER ?? 'chromium';
 
@@ -72,14 +75,16 @@ export const kInterrupt = {ctrl: 'c'};
 export const kCopy = {ctrl: 'c'};
 export const kPaste = {ctrl: 'v'};
 
+// The colour schemes a person may prefer, the browsers' default first; and
 // Firefox's override of the scheme pages see: 0 dark, 1 light.
+export const kColourSchemes = ['light', 'dark'];
 const kFirefoxSchemes = {dark: 0, light: 1};
 
-export async function startBrowser({colorScheme = 'light'} = {}) {
-  assert.ok(colorScheme in kFirefoxSchemes, colorScheme);
+export async function startBrowser({colorScheme = kColourSchemes[0]} = {}) {
+  assert.ok(kColourSchemes.includes(colorScheme), colorScheme);
   if (kEngine === 'webkit') {
     const environment = colorScheme === 'dark' ? {GTK_THEME: 'Adwaita:dark'} : {};
-    return startWithRetries('WebKitWebDriver', (signal) => WebDriver.start(environment, signal));
+    return startWithRetries('WebKitWebDriver', (signal) => WebKitDriver.start(environment, signal));
   }
   return startWithRetries(kEngine, (signal) => launchPuppeteer(colorScheme, signal));
 }
@@ -138,7 +143,10 @@ async function closeOrKill(what, close, kill) {
 // Chromium and Firefox, each with a profile of its own.
 async function launchPuppeteer(colorScheme, signal) {
   const profile = await mkdtemp(path.join(os.tmpdir(), `quorvane-${kEngine}-`));
-  const removeProfile = () => rm(profile, {recursive: true, force: true});
+  // A browser that has just been stopped may still be writing to its
+  // profile (Firefox's telemetry store, for one), so that a removal finds
+  // new files in a folder it has emptied (ENOTEMPTY): it is tried again.
+  const removeProfile = () => rm(profile, {recursive: true, force: true, maxRetries: 10});
   const bounds = {timeout: kStartingSeconds * 1000, protocolTimeout: kCallSeconds * 1000, signal};
   let browser;
   try {
@@ -150,7 +158,8 @@ async function launchPuppeteer(colorScheme, signal) {
       await puppeteer.launch({executablePath: process.env.QUORVANE_CHROMIUM ?? '/usr/bin/chromium',
         headless: true, args: [...kChromiumFlags, `--user-data-dir=${profile}`], ...bounds});
   } catch (error) {
-    await removeProfile();
+    // The start's own failure is the reason, whatever the removal meets.
+    await removeProfile().catch(() => {});
     throw error;
   }
   // puppeteer starts each browser as a process group of its own.
@@ -309,10 +318,12 @@ class PuppeteerTab {
   }
 }
 
-// WebKit: a WebDriver client of just the commands the tests use. The
-// driver, its MiniBrowsers and their processes are a process group of
-// their own, ended together.
-class WebDriver {
+// WebKit: WebKitWebDriver, spoken to through selenium-webdriver's W3C
+// client. The driver is started here, not by selenium, for the
+// environment it hands each MiniBrowser and for its standard error; it,
+// its MiniBrowsers and their processes are a process group of their own,
+// ended together.
+class WebKitDriver {
   // `environment` is added to the driver's, and so to each MiniBrowser's.
   // The driver is ready once it answers; one that ends before is a failed
   // start (its port taken, say). It drives one session at a time, so a new
@@ -327,25 +338,29 @@ class WebDriver {
         [`--port=${port}`, '--replace-on-new-session'], {detached: true,
           stdio: ['ignore', 'ignore', 'pipe'],
           env: {...process.env, ...kWebKitEnvironment, XDG_CONFIG_HOME: settings, ...environment}});
-    const driver = new WebDriver(`http://127.0.0.1:${port}`, child, settings);
-    signal.addEventListener('abort', () => driver.close().catch(() => {}), {once: true});
-    for (;;) {
-      try {
-        await driver.call('GET', '/status', undefined, {signal});
-        return driver;
-      } catch (error) {
-        if (signal.aborted || driver.ended) {
-          throw error;
-        }
-      }
-      await sleep(50);
+    const driver = new WebKitDriver(`http://127.0.0.1:${port}`, child, settings);
+    const aborted = new Promise((resolve) => {
+      signal.addEventListener('abort', resolve, {once: true});
+    });
+    aborted.then(() => driver.close().catch(() => {}));
+    // Asked every 50 ms until it answers, or ends, or the attempt is over.
+    try {
+      await waitForServer(driver.base, kStartingSeconds * 1000,
+          Promise.race([aborted, driver.exit]));
+    } catch (error) {
+      throw driver.ended ? new Error(`WebKitWebDriver ended before it answered: ${driver.seen()}`) :
+        error;
     }
+    return driver;
   }
 
   constructor(base, child, settings) {
     this.base = base;
     this.child = child;
     this.settings = settings;
+    // A connection for each request, closed once it is answered, as the
+    // driver's own HTTP server expects nothing more of a client.
+    this.agent = new http.Agent({keepAlive: false});
     this.tabs = [];
     this.ended = null;
     // The last line the driver, or a MiniBrowser of its, wrote to standard
@@ -378,23 +393,17 @@ class WebDriver {
     return this.ended ? `WebKitWebDriver ended (${this.ended}); ${said}` : `no answer; ${said}`;
   }
 
-  // One request, on a connection of its own, bounded by `seconds`, or by
-  // the caller's `signal` alone when seconds is null; it fails at once if
-  // the driver has ended.
-  async call(method, url, body, {seconds = kCallSeconds, signal = null} = {}) {
-    const exchange = (bound) => Promise.race([
-      request(method, this.base + url, body,
-          AbortSignal.any([bound, signal].filter((given) => given))),
-      this.exit.then(() => {
-        throw new Error(`${method} ${url}: ${this.seen()}`);
-      }),
-    ]);
-    const {status, reply} = seconds === null ? await exchange(null) : await within(seconds,
-        `WebKitWebDriver to answer ${method} ${url}`, exchange, {seen: () => this.seen()});
-    if (status !== 200) {
-      throw new Error(`WebDriver ${method} ${url}: ${JSON.stringify(reply.value)}`);
-    }
-    return reply.value;
+  // What work() gives, or a failure as soon as the driver has ended.
+  unlessEnded(what, work) {
+    return Promise.race([work(), this.exit.then(() => {
+      throw new Error(`${what}: ${this.seen()}`);
+    })]);
+  }
+
+  // One command of a tab, bounded by `seconds`.
+  command(what, work, seconds = kCallSeconds) {
+    return within(seconds, `WebKitWebDriver to ${what}`, () => this.unlessEnded(what, work),
+        {seen: () => this.seen()});
   }
 
   // Each tab is a session of its own: a fresh MiniBrowser, as a context is
@@ -403,12 +412,12 @@ class WebDriver {
   // for the session unanswered, with nothing to tell it has failed: each
   // attempt is bounded by kStartSeconds.
   newTab() {
-    return startWithRetries('a WebKit tab (a MiniBrowser)', async (signal) => {
-      const session = await this.call('POST', '/session', {capabilities: {alwaysMatch: {
-        'webkitgtk:browserOptions': {binary: kMiniBrowser, args: ['--automation']},
-        'timeouts': {pageLoad: kLoadSeconds * 1000, script: kCallSeconds * 1000}}}},
-      {seconds: null, signal});
-      const tab = new WebDriverTab(this, `/session/${session.sessionId}`);
+    return startWithRetries('a WebKit tab (a MiniBrowser)', async () => {
+      const session = WebDriver.createSession(new Executor(new HttpClient(this.base, this.agent)),
+          {'webkitgtk:browserOptions': {binary: kMiniBrowser, args: ['--automation']},
+            'timeouts': {pageLoad: kLoadSeconds * 1000, script: kCallSeconds * 1000}});
+      await this.unlessEnded('a new session', () => session.getSession());
+      const tab = new WebDriverTab(this, session);
       this.tabs.push(tab);
       return tab;
     }, {attemptSeconds: kStartSeconds, seen: () => this.seen()});
@@ -424,39 +433,16 @@ class WebDriver {
       // Whatever of the group is left.
       this.kill();
       process.off('exit', this.killOnExit);
+      this.agent.destroy();
       await rm(this.settings, {recursive: true, force: true});
     }
   }
 }
 
-// A WebDriver request and its JSON reply.
-function request(method, url, body, signal) {
-  return new Promise((resolve, reject) => {
-    const payload = body === undefined ? undefined : JSON.stringify(body);
-    const outgoing = http.request(url, {method, agent: false, signal, headers: {
-      'Content-Type': 'application/json; charset=utf-8',
-      ...(payload !== undefined && {'Content-Length': Buffer.byteLength(payload)})}},
-    (response) => {
-      const chunks = [];
-      response.on('data', (chunk) => chunks.push(chunk));
-      response.on('error', reject);
-      response.on('end', () => {
-        try {
-          resolve({status: response.statusCode,
-            reply: JSON.parse(Buffer.concat(chunks).toString('utf8'))});
-        } catch (error) {
-          reject(error);
-        }
-      });
-    });
-    outgoing.on('error', reject);
-    outgoing.end(payload);
-  });
-}
-
+// The tests' names of keys (the DOM's), as WebDriver codes them.
 const kWebDriverKeys = {
-  Enter: '\uE007', Backspace: '\uE003', ArrowLeft: '\uE012', ArrowRight: '\uE014',
-  Control: '\uE009', Tab: '\uE004', Home: '\uE011', End: '\uE010',
+  Enter: Key.ENTER, Backspace: Key.BACK_SPACE, ArrowLeft: Key.ARROW_LEFT,
+  ArrowRight: Key.ARROW_RIGHT, Control: Key.CONTROL, Tab: Key.TAB, Home: Key.HOME, End: Key.END,
 };
 
 class WebDriverTab {
@@ -466,12 +452,12 @@ class WebDriverTab {
     this.closed = false;
   }
 
-  call(method, url, body, options) {
-    return this.driver.call(method, this.session + url, body, options);
+  #command(what, work, seconds) {
+    return this.driver.command(what, () => work(this.session), seconds);
   }
 
   goto(url) {
-    return this.call('POST', '/url', {url}, {seconds: kLoadSeconds});
+    return this.#command(`load ${url}`, (session) => session.get(url), kLoadSeconds);
   }
 
   // Plain WebDriver cannot run a script before the page's own; the tests
@@ -484,7 +470,8 @@ class WebDriverTab {
     const script = `const done = arguments[arguments.length - 1];
       Promise.resolve().then(() => (${fn}).apply(null, Array.from(arguments).slice(0, -1)))
         .then((value) => done({value}), (error) => done({error: String(error)}));`;
-    const result = await this.call('POST', '/execute/async', {script, args});
+    const result = await this.#command(`run ${brief(fn)} in the page`,
+        (session) => session.executeAsyncScript(script, ...args));
     if (result.error !== undefined) {
       throw new Error(result.error);
     }
@@ -492,27 +479,30 @@ class WebDriverTab {
   }
 
   run(source) {
-    return this.call('POST', '/execute/sync', {script: source, args: []});
+    return this.#command(`run the driver's script ${brief(source)}`,
+        (session) => session.executeScript(source));
   }
 
-  async press(...keys) {
-    const actions = [];
-    const tap = (value) => actions.push({type: 'keyDown', value}, {type: 'keyUp', value});
-    for (const key of keys) {
-      if (typeof key === 'string') {
-        for (const character of key) {
-          tap(character === '\n' ? kWebDriverKeys.Enter : character);
+  press(...keys) {
+    return this.#command(`press ${brief(keys)}`, async (session) => {
+      const actions = session.actions({async: true});
+      const tap = (value) => actions.keyDown(value).keyUp(value);
+      for (const key of keys) {
+        if (typeof key === 'string') {
+          for (const character of key) {
+            tap(character === '\n' ? kWebDriverKeys.Enter : character);
+          }
+        } else if (key.ctrl) {
+          actions.keyDown(kWebDriverKeys.Control);
+          tap(key.ctrl);
+          actions.keyUp(kWebDriverKeys.Control);
+        } else {
+          tap(kWebDriverKeys[key.key]);
         }
-      } else if (key.ctrl) {
-        actions.push({type: 'keyDown', value: kWebDriverKeys.Control});
-        tap(key.ctrl);
-        actions.push({type: 'keyUp', value: kWebDriverKeys.Control});
-      } else {
-        tap(kWebDriverKeys[key.key]);
       }
-    }
-    await this.call('POST', '/actions', {actions: [{type: 'key', id: 'keyboard', actions}]});
-    await this.call('DELETE', '/actions');
+      await actions.perform();
+      await actions.clear();
+    });
   }
 
   insertText(text) {
@@ -523,10 +513,9 @@ class WebDriverTab {
     return this.click(selector);
   }
 
-  async click(selector) {
-    const found = await this.call('POST', '/element', {using: 'css selector', value: selector});
-    const element = Object.values(found)[0];
-    await this.call('POST', `/element/${element}/click`, {});
+  click(selector) {
+    return this.#command(`click ${selector}`,
+        (session) => session.findElement(By.css(selector)).click());
   }
 
   // The window is sized so that the page's viewport gets the size asked
@@ -535,18 +524,24 @@ class WebDriverTab {
     const viewport = () => this.evaluate(() => [window.innerWidth, window.innerHeight]);
     let seen = await viewport();
     if (seen[0] !== width || seen[1] !== height) {
-      const outer = await this.call('GET', '/window/rect');
-      await this.call('POST', '/window/rect',
-          {width: outer.width + width - seen[0], height: outer.height + height - seen[1]});
+      await this.#command(`size the window for a viewport of ${width} by ${height}`,
+          async (session) => {
+            const browserWindow = session.manage().window();
+            const outer = await browserWindow.getRect();
+            await browserWindow.setRect({width: outer.width + width - seen[0],
+              height: outer.height + height - seen[1]});
+          });
     }
-    await waitFor(`the viewport to be ${width} by ${height}`, async () => {
+    await waitUntilTrue(`the viewport to be ${width} by ${height}`, async () => {
       seen = await viewport();
       return seen[0] === width && seen[1] === height;
     }, {seen: () => `${seen[0]} by ${seen[1]}`});
   }
 
   async screenshot(file) {
-    await writeFile(file, Buffer.from(await this.call('GET', '/screenshot'), 'base64'));
+    const picture = await this.#command(`take a screenshot as ${file}`,
+        (session) => session.takeScreenshot());
+    await writeFile(file, Buffer.from(picture, 'base64'));
   }
 
   problems() {
@@ -556,7 +551,7 @@ class WebDriverTab {
   async close() {
     if (!this.closed) {
       this.closed = true;
-      await this.call('DELETE', '');
+      await this.#command('close the tab', (session) => session.quit());
     }
   }
 }

@@ -10,11 +10,10 @@
 // scripts run.
 
 import assert from 'node:assert/strict';
-import {readFile} from 'node:fs/promises';
 import {test} from 'node:test';
 
-import {browserForTheseTests, kEndOfInput, kEngine, kNameQuestion, openPage, paste, state,
-  transcript, waitForEnd, waitUntil} from './page_harness.mjs';
+import {browserForTheseTests, kEndOfInput, kEngine, kNameQuestion, kProgramConstants, openPage,
+  paste, state, transcript, waitForEnd, waitUntil} from './page_harness.mjs';
 
 const browser = browserForTheseTests();
 
@@ -46,7 +45,7 @@ function injectFaults() {
 const kIoError = {code: 29, text: 'I/O error'};
 // The report's texts, and each question's message and site, as the
 // program's own headers give them (program_constants.cpp).
-const {failureReport} = JSON.parse(await readFile(process.env.QUORVANE_PROGRAM_CONSTANTS, 'utf8'));
+const {failureReport} = kProgramConstants;
 const {reads} = failureReport;
 // Each question by how it ends, the more particular first.
 const kQuestions = [

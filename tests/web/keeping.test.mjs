@@ -12,10 +12,11 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import {test} from 'node:test';
 
-import {testMilliseconds} from './bounds.mjs';
-import {asPrinted, catchDownloads, printedLayout, waitFor} from './keeping_harness.mjs';
-import {assertOutputs, browserForTheseTests, kEndOfInput, kEngine, kRepeatQuestion, openPage,
-  saveScreenshot, state, transcript, waitForEnd, waitForStdout} from './page_harness.mjs';
+import {testMilliseconds, waitForValue} from './bounds.mjs';
+import {asPrinted, catchDownloads, printedLayout} from './keeping_harness.mjs';
+import {assertOutputs, browserForTheseTests, kEndOfInput, kEngine, kNameQuestion, kRepeatQuestion,
+  kSessionInBand, openPage, saveScreenshot, state, transcript, waitForEnd, waitForStdout} from
+  './page_harness.mjs';
 
 const browser = browserForTheseTests();
 
@@ -79,7 +80,7 @@ test(`${kEngine}: Save downloads standard output as written, after a report and 
     // A fresh run: nothing to keep until it reports or ends; this one ends
     // in a failure report on standard error.
     await tab.press('\n');
-    await waitForStdout(tab, 'name:\n');
+    await waitForStdout(tab, kNameQuestion);
     assert.equal(await keepShown(tab), false, 'a new run has nothing to keep yet');
     await tab.press(kEndOfInput);
     assertOutputs(await waitForEnd(tab), atName);
@@ -95,7 +96,7 @@ test(`${kEngine}: Save downloads standard output as written, after a report and 
 test(`${kEngine}: printed, the page is the transcript with its scales, without the controls`,
     {timeout: testMilliseconds()}, async () => {
       const {tab, finish} = await openPage(browser.browser, {viewport: {width: 800, height: 600}});
-      await tab.press('Mo\ny\n10\ny\n5\nn\nn\n', 'y\n', 'Al\ny\n24\ny\n24\ny\n24\ny\n24\n');
+      await tab.press(kSessionInBand.around.input, 'y\n', kSessionInBand.above.input);
       await waitForStdout(tab, kRepeatQuestion);
       const onScreen = await tab.evaluate(printedLayout);
       assert.ok(onScreen.transcriptCut > 0, 'on screen the transcript scrolls');
@@ -159,7 +160,7 @@ test(`${kEngine}: with navigator.share, as on a phone, Share shares the saved te
       await tab.press(kEndOfInput);
       await waitForEnd(tab);
       await tab.click('#share');
-      const shared = await waitFor('navigator.share to be called',
+      const shared = await waitForValue('navigator.share to be called',
           () => tab.evaluate(() => window.shared[0]));
       assert.deepEqual(shared, {title: 'Quorvane',
         text: `${atName.stdout}\n${kHeading}\n${atName.stderr}`});

@@ -13,27 +13,13 @@
 //                          measuring: the print rules are made to apply to
 //                          every medium (Chromium can emulate print media
 //                          itself; this works in every engine).
-//   waitFor(what, check)   polls check() until it gives a value other than
-//                          undefined or null (WebDriver turns one into the
-//                          other), and gives that value: bounds.mjs's wait
-//                          for a state, with its bound, saying what it
-//                          waited for (and what seen() gives) if it runs out.
 
 import {mkdtemp, readdir, readFile, rm} from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 
-import {waitFor as waitUntilTrue} from './bounds.mjs';
+import {waitForValue} from './bounds.mjs';
 import {kEngine} from './browsers.mjs';
-
-export async function waitFor(what, check, {seen = null} = {}) {
-  let value;
-  await waitUntilTrue(what, async () => {
-    value = await check();
-    return value !== undefined && value !== null;
-  }, {seen});
-  return value;
-}
 
 // Partly written downloads, by the engines' own suffixes.
 const kPartial = /\.(crdownload|part)$/;
@@ -74,7 +60,7 @@ export async function catchDownloads(tab) {
     let taken = 0;
     return {
       how: 'the link the page clicks, caught with its bytes',
-      next: () => waitFor('the page\'s download link', async () => {
+      next: () => waitForValue('the page\'s download link', async () => {
         const caught = await tab.evaluate((index) => window.caughtDownloads[index], taken);
         if (caught === null || caught === undefined) {
           return null;
@@ -90,7 +76,7 @@ export async function catchDownloads(tab) {
     how: 'a download the browser saved',
     // Each file is taken out of the folder once read, so that the next of
     // the same name keeps that name.
-    next: () => waitFor(`a whole file in ${folder}`, async () => {
+    next: () => waitForValue(`a whole file in ${folder}`, async () => {
       const names = await readdir(folder);
       if (names.length !== 1 || kPartial.test(names[0])) {
         return undefined;

@@ -8,18 +8,15 @@
 // light scheme and the dark.
 
 import assert from 'node:assert/strict';
-import {createRequire} from 'node:module';
-import {readFile} from 'node:fs/promises';
 import {test} from 'node:test';
 
+import {axeViolations} from './accessibility.mjs';
 import {testMilliseconds} from './bounds.mjs';
-import {startBrowser} from './browsers.mjs';
-import {browserForTheseTests, kEngine, openPage, waitForStdout} from './page_harness.mjs';
+import {browserForTheseTests, inEachColourScheme, kEngine, kProgramConstants, kRepeatQuestion,
+  kSessionInBand, openPage, waitForStdout} from './page_harness.mjs';
 
 const browser = browserForTheseTests();
-const constants = JSON.parse(await readFile(process.env.QUORVANE_PROGRAM_CONSTANTS, 'utf8'));
-const axeSource = await readFile(createRequire(import.meta.url).resolve('axe-core/axe.min.js'),
-    'utf8');
+const constants = kProgramConstants;
 
 function method() {
   const details = document.getElementById('method');
@@ -60,27 +57,12 @@ test(`${kEngine}: the account of the figures opens and gives the program's numbe
 // Three starts: a tab in each scheme, and the dark scheme's browser.
 test(`${kEngine}: axe finds no violation with the account open`,
     {timeout: testMilliseconds({starts: 3})}, async () => {
-  for (const scheme of ['light', 'dark']) {
-    const started = scheme === 'light' ? browser.browser :
-      await startBrowser({colorScheme: scheme});
-    try {
-      const {tab, finish} = await openPage(started, {viewport: {width: 1000, height: 760}});
-      await tab.press('Mo\ny\n10\ny\n5\nn\nn\n');
-      await waitForStdout(tab, 'again? (Y/N)\n');
-      await tab.click('#method summary');
-      await tab.run(axeSource);
-      const violations = await tab.evaluate(async () => {
-        const results = await window.axe.run(document, {runOnly: {type: 'tag', values: ['wcag2a',
-          'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa', 'best-practice']}});
-        return results.violations.map((violation) =>
-          `${violation.id}: ${violation.nodes.map((node) => node.target.join(' ')).join(', ')}`);
+      await inEachColourScheme(browser, async ({scheme, open}) => {
+        const {tab, finish} = await open({viewport: {width: 1000, height: 760}});
+        await tab.press(kSessionInBand.around.input);
+        await waitForStdout(tab, kRepeatQuestion);
+        await tab.click('#method summary');
+        assert.deepEqual(await axeViolations(tab), [], scheme);
+        await finish();
       });
-      assert.deepEqual(violations, [], scheme);
-      await finish();
-    } finally {
-      if (started !== browser.browser) {
-        await started.close();
-      }
-    }
-  }
-});
+    });

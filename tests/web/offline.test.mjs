@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 
 // The page offline and on a home screen: after one visit its service worker
-// keeps the page's four files and nothing else, and with the network gone
-// (the page's server stopped, and in Chromium its network emulated offline
-// as well) the page loads and runs a whole session byte for byte; a new
-// version published replaces the kept one at the next visit; the page works
-// as before where no service worker can be registered; in Chromium the
-// manifest passes the installability check; and the page's .zip, unpacked
-// for another static server, does all that too.
+// keeps the files the build lists for it (the page's four) and nothing
+// else, and with the network gone (the page's server stopped, and in
+// Chromium its network emulated offline as well) the page loads and runs a
+// whole session byte for byte; a new version published replaces the kept
+// one at the next visit; the page works as before where no service worker
+// can be registered; in Chromium the manifest passes the installability
+// check; and the page's .zip, unpacked for another static server, does all
+// that too.
 
 import assert from 'node:assert/strict';
 import {execFile, spawn} from 'node:child_process';
@@ -19,19 +20,18 @@ import readline from 'node:readline';
 import {test} from 'node:test';
 import {promisify} from 'node:util';
 
-import {kLoadSeconds, kStartingSeconds, testMilliseconds, within} from './bounds.mjs';
-import {waitFor} from './keeping_harness.mjs';
-import {assertOutputs, browserForTheseTests, kEngine, kNameQuestion, openPage, servePage,
-  transcript, waitForEnd, waitForStdout} from './page_harness.mjs';
+import {kLoadSeconds, kStartingSeconds, testMilliseconds, waitForValue, waitUntilTrue, within}
+  from './bounds.mjs';
+import {assertOutputs, browserForTheseTests, kEngine, kNameQuestion, kOfflineFiles, openPage,
+  servePage, transcript, waitForEnd, waitForStdout} from './page_harness.mjs';
 
 const browser = browserForTheseTests();
 const pageDir = process.env.QUORVANE_PAGE_DIR;
-const kKept = ['', 'page.css', 'page.js', 'quorvane.wasm'];
 
 // Until the service worker controls the page, which it does once it has
 // kept every file (it is installed, then activated, then claims the page).
 async function keptForOffline(tab) {
-  return waitFor('the service worker to control the page', () => tab.evaluate(async () => {
+  return waitForValue('the service worker to control the page', () => tab.evaluate(async () => {
     if (!navigator.serviceWorker?.controller) {
       return undefined;
     }
@@ -58,9 +58,10 @@ test(`${kEngine}: after one visit the page runs a whole session with the network
       const {tab, server, finish} = await openPage(browser.browser);
       const kept = await keptForOffline(tab);
       assert.equal(kept.names.length, 1, 'one version kept');
-      assert.deepEqual(kept.urls.sort(), kKept.map((name) => server.url + name).sort(),
-          'the page\'s four files, and nothing else');
-      assert.deepEqual(server.kept.filter((url) => !kKept.includes(url.slice(1))), [],
+      const listed = kOfflineFiles.map((file) => new URL(file, server.url).href);
+      assert.deepEqual(kept.urls.sort(), listed.sort(),
+          'the files the build lists, and nothing else');
+      assert.deepEqual(server.kept.filter((url) => !kOfflineFiles.includes(url)), [],
           'the worker asked for no other file');
 
       await networkOff(tab, server);
@@ -100,7 +101,7 @@ test(`${kEngine}: a new version replaces the kept one at the next visit, online 
     await waitForStdout(tab, kNameQuestion);
     assert.match(await tab.evaluate(() => document.title), /^Quorvane B:/,
         'the next visit shows the new version');
-    await waitFor('the new version\'s worker to take over, and the old version to go',
+    await waitForValue('the new version\'s worker to take over, and the old version to go',
         () => tab.evaluate(async () => {
           const names = await caches.keys();
           return names.length === 1 && names[0] === 'quorvane-b0b0b0b0b0b0b0b0' ? names :
@@ -169,8 +170,8 @@ test(`${kEngine}: the manifest makes the page installable`,
       const page = await tab.page.browser().newPage();
       try {
         await page.goto(server.url, {waitUntil: 'load', timeout: kLoadSeconds * 1000});
-        await waitFor('the name question', async () =>
-          (await page.evaluate(() => window.quorvane?.stdout.endsWith('name:\n'))) || undefined);
+        await waitUntilTrue('the name question', () => page.evaluate((question) =>
+          window.quorvane?.stdout.endsWith(question) ?? false, kNameQuestion));
         const cdp = await page.createCDPSession();
         const manifest = await cdp.send('Page.getAppManifest');
         assert.deepEqual(manifest.errors, []);

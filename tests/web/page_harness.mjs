@@ -13,26 +13,34 @@ import {after, before} from 'node:test';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-import {waitFor} from './bounds.mjs';
-import {kCopy, kEngine, kPaste, startBrowser} from './browsers.mjs';
+import {waitUntilTrue} from './bounds.mjs';
+import {kColourSchemes, kCopy, kEngine, kPaste, startBrowser} from './browsers.mjs';
 
 export {kEngine};
 export * from './browsers.mjs';
 
 const pageDir = process.env.QUORVANE_PAGE_DIR;
 const transcriptDir = process.env.QUORVANE_TRANSCRIPTS;
-assert.ok(pageDir && transcriptDir, 'QUORVANE_PAGE_DIR and QUORVANE_TRANSCRIPTS must be set');
+const constantsFile = process.env.QUORVANE_PROGRAM_CONSTANTS;
+assert.ok(pageDir && transcriptDir && constantsFile,
+    'QUORVANE_PAGE_DIR, QUORVANE_TRANSCRIPTS and QUORVANE_PROGRAM_CONSTANTS must be set');
 
-// What a visit always loads; and its service worker, at most once, which
-// the browser fetches when the page registers it.
-export const kPageFiles = ['/', '/page.css', '/page.js', '/quorvane.wasm'];
+// The program's constants, as its build wrote them (web/program_constants.cpp).
+export const kProgramConstants = JSON.parse(await readFile(constantsFile, 'utf8'));
+
+// The page's service worker, which the browser fetches, at most once, when
+// the page registers it; and the files it keeps offline, as the build
+// wrote them into it (its line `const kBuild = {...};`), as paths.
 export const kServiceWorker = '/sw.js';
-// Every file a visit may load, each once at most: the ones the build tells
-// the service worker to keep (the page's parts that load as they are opened
-// among them).
-const kBuild = JSON.parse(/^const kBuild = (.*);$/m.exec(
-    await readFile(path.join(pageDir, 'sw.js'), 'utf8'))[1]);
-export const kSiteFiles = kBuild.offline.map(({url}) => (url === './' ? '/' : `/${url}`));
+const worker = await readFile(path.join(pageDir, path.basename(kServiceWorker)), 'utf8');
+const buildLine = worker.match(/^const kBuild = (\{.*\});$/m);
+assert.ok(buildLine, `${kServiceWorker} has the build's line, const kBuild = {...};`);
+const kBuild = JSON.parse(buildLine[1]);
+export const kOfflineFiles = kBuild.offline.map(({url}) => new URL(url, 'http://page/').pathname);
+// Every file a visit may load: what it needs offline (the page's parts
+// that load as they are opened among them); and what a visit always loads.
+export const kSiteFiles = kOfflineFiles;
+export const kPageFiles = ['/', '/page.css', '/page.js', '/quorvane.wasm'];
 
 // Whether `requests` (urls, the service worker's left out) are what visits
 // may load: each file once a visit at most (a visit loads '/'), those a
@@ -45,11 +53,6 @@ export function assertVisitLoads(requests) {
   assert.deepEqual(requests.filter((url) => !kSiteFiles.includes(url)), [], 'only the site\'s');
   assert.deepEqual(kPageFiles.filter((url) => !requests.includes(url)), [], 'the page whole');
 }
-
-export const kFarewell =
-    'Thank you so much for using Quorvane. Your personalized carbon footprint detector.\n';
-export const kNameQuestion = 'Please tell me your name:\n';
-export const kRepeatQuestion = '\nDo you want to calculate your carbon footprint again? (Y/N)\n';
 
 const kTypes = {
   '.html': 'text/html; charset=utf-8',
@@ -74,6 +77,47 @@ export async function transcript(name) {
     status: Number(await text('.status')),
   };
 }
+
+// A text's last line, with its line break.
+function lastLine(text) {
+  return text.slice(text.lastIndexOf('\n', text.length - 2) + 1);
+}
+
+// The program's questions that start and end a run, and its farewell, as
+// its transcripts show them: the name question ends the output of a
+// session whose input ends there, and the farewell that of one whose input
+// ends at the question whether to go on, which comes just before it, after
+// a blank line.
+const atName = await transcript('end_at_name');
+const atRepeat = await transcript('end_at_repeat');
+export const kNameQuestion = lastLine(atName.stdout);
+export const kFarewell = lastLine(atRepeat.stdout);
+const beforeFarewell = atRepeat.stdout.slice(0, -kFarewell.length);
+export const kRepeatQuestion = beforeFarewell.slice(beforeFarewell.lastIndexOf('\n\n') + 1);
+
+// A session's report of its hourly figure, {name, line, figure}: the line
+// of standard output that starts with the name (the session's first
+// reply), and the first number in it after the name.
+export function hourlyReport({input, stdout}) {
+  const name = input.slice(0, input.indexOf('\n'));
+  const line = stdout.split('\n').find((text) => text.startsWith(name));
+  assert.ok(line, `a line of the report starts with ${name}`);
+  return {name, line, figure: line.slice(name.length).match(/\d[\d.]*/)[0]};
+}
+
+// A session in each of the report's bands, in the order of the scale,
+// ending at the question whether to go on (tests/data/transcripts/band_*):
+// {band, input, figure, expected}, `expected` its transcript. Their hours
+// of the laptop, the smartphone, the earphones and Wi-Fi give each band,
+// and the advice whose longest line is the widest text the program writes.
+export const kBandSessions = await Promise.all(kProgramConstants.adviceEndings.map(
+    async ({band}) => {
+      const expected = await transcript(`band_${band}`);
+      return {band, input: expected.input, figure: hourlyReport(expected).figure, expected};
+    }));
+// The same, by band: kSessionInBand.around, for one.
+export const kSessionInBand = Object.fromEntries(kBandSessions.map((session) =>
+  [session.band, session]));
 
 // A static server for the page's folder on 127.0.0.1, which notes every
 // request. `replaced` maps a file's name to other bytes, or to null for a
@@ -129,6 +173,32 @@ export function browserForTheseTests() {
   return shared;
 }
 
+// Runs body({scheme, browser, open}) in each colour scheme in turn:
+// `browser` is the file's shared one (browserForTheseTests) for the
+// browsers' default scheme, the light one, and for the dark one a browser
+// started told so and closed after it; open(options) opens the page in it
+// (openPage) and checks that the page sees that scheme.
+export async function inEachColourScheme(shared, body) {
+  for (const scheme of kColourSchemes) {
+    const browser = scheme === kColourSchemes[0] ? shared.browser :
+      await startBrowser({colorScheme: scheme});
+    const open = async (options) => {
+      const opened = await openPage(browser, options);
+      assert.equal(await opened.tab.evaluate(() =>
+        matchMedia('(prefers-color-scheme: dark)').matches), scheme === 'dark',
+      `the page sees the ${scheme} scheme`);
+      return opened;
+    };
+    try {
+      await body({scheme, browser, open});
+    } finally {
+      if (browser !== shared.browser) {
+        await browser.close();
+      }
+    }
+  }
+}
+
 // A fresh tab with the program started and asking for the name. `finish`
 // checks that the page loaded only its own files, once, and logged no error
 // or warning (a policy violation would be one, unless the test provokes
@@ -181,7 +251,7 @@ function seenOnPage(tab) {
 // Waits, by looking at the page, until `check(tab)` is true, for
 // kStateSeconds (bounds.mjs).
 export function waitUntil(tab, check, {what = 'the page'} = {}) {
-  return waitFor(what, () => check(tab), {seen: () => seenOnPage(tab)});
+  return waitUntilTrue(what, () => check(tab), {seen: () => seenOnPage(tab)});
 }
 
 export async function waitForStdout(tab, ending) {

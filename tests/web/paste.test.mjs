@@ -8,8 +8,8 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {assertOutputs, browserForTheseTests, fieldText, kEngine, openPage, paste, shown, transcript,
-  waitForEnd, waitForStdout} from './page_harness.mjs';
+import {assertOutputs, browserForTheseTests, fieldText, hourlyReport, kEngine, openPage, paste,
+  shown, transcript, waitForEnd, waitForStdout} from './page_harness.mjs';
 
 const browser = browserForTheseTests();
 
@@ -58,6 +58,7 @@ test(`${kEngine}: what is typed and written enters the page as text, never as ma
       await tab.press(expected.input);
       assertOutputs(await waitForEnd(tab), expected);
       assert.equal(await tab.evaluate(() => document.querySelectorAll('#transcript i').length), 0);
-      assert.match(await shown(tab), /^<i>Ben<\/i>, your hourly carbon emissions is 0 gCO2e\.$/m);
+      const {line} = hourlyReport(expected);
+      assert.ok((await shown(tab)).split('\n').includes(line), `shown as text: ${line}`);
       await finish();
     });

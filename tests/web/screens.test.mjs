@@ -6,25 +6,15 @@
 // to fault, in the light scheme and the dark.
 
 import assert from 'node:assert/strict';
-import {createRequire} from 'node:module';
-import {readFile} from 'node:fs/promises';
 import {test} from 'node:test';
 
-import {startBrowser} from './browsers.mjs';
-import {browserForTheseTests, kEndOfInput, kEngine, openPage, saveScreenshot, transcript,
-  waitForEnd, waitForStdout} from './page_harness.mjs';
+import {axeViolations} from './accessibility.mjs';
+import {browserForTheseTests, inEachColourScheme, kBandSessions, kEndOfInput, kEngine,
+  kNameQuestion, kProgramConstants, kRepeatQuestion, kSessionInBand, openPage, saveScreenshot,
+  transcript, waitForEnd, waitForStdout} from './page_harness.mjs';
 
 const browser = browserForTheseTests();
-const axeSource = await readFile(createRequire(import.meta.url).resolve('axe-core/axe.min.js'),
-    'utf8');
-
-// Laptop, smartphone, earphones and Wi-Fi hours that give each band, and
-// the advice whose longest line is the widest text the program writes.
-const kSessions = [
-  {band: 'below', figure: '95.2', input: 'Mo\ny\n3\nn\nn\ny\n2\n'},
-  {band: 'around', figure: '306.6', input: 'Mo\ny\n10\ny\n5\nn\nn\n'},
-  {band: 'above', figure: '974.4', input: 'Mo\ny\n24\ny\n24\ny\n24\ny\n24\n'},
-];
+const {aroundFrom, aboveFrom} = kProgramConstants;
 
 // How the page lies out: whether anything is wider than the screen, whether
 // the longest line of the transcript is inside its box, and whether the
@@ -61,18 +51,17 @@ for (const viewport of [{width: 360, height: 740, mobile: true}, {width: 320, he
   {width: 360, height: 400, mobile: true}]) {
   test(`${kEngine}: at ${viewport.width} by ${viewport.height} nothing is cut or scrolled ` +
       'sideways, text is 16 px and the field is in view', async () => {
-    for (const {input} of kSessions) {
+    for (const {input} of kBandSessions) {
       const {tab, finish} = await openPage(browser.browser, {viewport});
       await tab.press(input);
-      await waitForStdout(tab, '(Y/N)\n');
-      await waitForStdout(tab, 'again? (Y/N)\n');
+      await waitForStdout(tab, kRepeatQuestion);
       const seen = await tab.evaluate(layout);
       assert.equal(seen.pageOverflow, 0, 'the page is not wider than the screen');
       assert.equal(seen.transcriptOverflow, 0, 'the transcript is not wider than its box');
       assert.equal(seen.longestCut, 0, `"${seen.longest}" is wholly visible`);
       assert.ok(seen.fieldVisible, 'the field is in view');
       assert.deepEqual(seen.fontSizes, ['16px', '16px']);
-      if (viewport.mobile && input === kSessions[1].input && kEngine === 'chromium') {
+      if (viewport.mobile && input === kSessionInBand.around.input && kEngine === 'chromium') {
         await saveScreenshot(tab, 'web-page-phone');
       }
       await finish();
@@ -83,9 +72,9 @@ for (const viewport of [{width: 360, height: 740, mobile: true}, {width: 320, he
 test(`${kEngine}: after each report the figure is drawn on the scale, in its band, with words`,
     async () => {
       const {tab, finish} = await openPage(browser.browser);
-      for (const {band, figure, input} of kSessions) {
+      for (const {band, figure, input} of kBandSessions) {
         await tab.press(input);
-        await waitForStdout(tab, 'again? (Y/N)\n');
+        await waitForStdout(tab, kRepeatQuestion);
         const drawn = await tab.evaluate(() => {
           const figures = document.querySelectorAll('#transcript figure');
           const last = figures[figures.length - 1];
@@ -106,63 +95,34 @@ test(`${kEngine}: after each report the figure is drawn on the scale, in its ban
         assert.equal(drawn.figureText, figure);
         assert.equal(drawn.role, 'img');
         assert.equal(drawn.label, drawn.caption);
-        assert.match(drawn.caption, new RegExp(`^Your hourly carbon emissions, ${figure} gCO2e, ` +
-            `are ${band} the global average \\(below: under 300; around: 300 to 700; above: 700 ` +
-            'and more\\)\\.$'));
-        assert.match(drawn.before, /^\nDo you want/);
+        assert.equal(drawn.caption, `Your hourly carbon emissions, ${figure} gCO2e, are ${band} ` +
+            `the global average (below: under ${aroundFrom}; around: ${aroundFrom} to ` +
+            `${aboveFrom}; above: ${aboveFrom} and more).`);
+        assert.ok(kRepeatQuestion.startsWith(drawn.before), drawn.before);
         await tab.press('y\n');
-        await waitForStdout(tab, 'name:\n');
+        await waitForStdout(tab, kNameQuestion);
       }
       assert.equal(await tab.evaluate(() => document.querySelectorAll('#transcript figure').length),
-          kSessions.length, 'one figure a report');
+          kBandSessions.length, 'one figure a report');
       await finish();
     });
 
-// axe-core's checks of WCAG A and AA, on the page as it runs and once it
-// has ended with a report on standard error, in the light scheme and the
-// dark (a browser of its own, told so as it starts).
+// axe's checks (accessibility.mjs), on the page as it runs and once it has
+// ended with a report on standard error, in each colour scheme.
 test(`${kEngine}: axe finds no violation`, async () => {
-  for (const scheme of ['light', 'dark']) {
-    const started = scheme === 'light' ? browser.browser :
-      await startBrowser({colorScheme: scheme});
-    try {
-      const {tab, finish} = await openPage(started, {viewport: {width: 1000, height: 760}});
-      assert.equal(await tab.evaluate(() => matchMedia('(prefers-color-scheme: dark)').matches),
-          scheme === 'dark', `the page sees the ${scheme} scheme`);
-      await tab.press(kSessions[2].input);
-      await waitForStdout(tab, 'again? (Y/N)\n');
-      const running = await runAxe(tab);
-      const expected = await transcript('end_at_name');
-      await tab.press('y\n', kEndOfInput);
-      const ended = await waitForEnd(tab);
-      assert.equal(ended.stderr, expected.stderr);
-      const afterEnd = await runAxe(tab);
-      assert.deepEqual(running, [], `${scheme}, running`);
-      assert.deepEqual(afterEnd, [], `${scheme}, ended`);
-      if (scheme === 'dark') {
-        await saveScreenshot(tab, `web-page-dark-${kEngine}`);
-      }
-      await finish();
-    } finally {
-      if (started !== browser.browser) {
-        await started.close();
-      }
+  const expected = await transcript('end_at_name');
+  await inEachColourScheme(browser, async ({scheme, open}) => {
+    const {tab, finish} = await open({viewport: {width: 1000, height: 760}});
+    await tab.press(kSessionInBand.above.input);
+    await waitForStdout(tab, kRepeatQuestion);
+    assert.deepEqual(await axeViolations(tab), [], `${scheme}, running`);
+    await tab.press('y\n', kEndOfInput);
+    const ended = await waitForEnd(tab);
+    assert.equal(ended.stderr, expected.stderr);
+    assert.deepEqual(await axeViolations(tab), [], `${scheme}, ended`);
+    if (scheme === 'dark') {
+      await saveScreenshot(tab, `web-page-dark-${kEngine}`);
     }
-  }
-});
-
-async function runAxe(tab) {
-  // The page's policy would refuse axe as a script of its own; a script the
-  // test runs through the browser's driver is not the page's.
-  if (!(await tab.evaluate(() => 'axe' in window))) {
-    await tab.run(axeSource);
-  }
-  return tab.evaluate(async () => {
-    const results = await window.axe.run(document, {
-      runOnly: {type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa',
-        'best-practice']},
-    });
-    return results.violations.map((violation) =>
-      `${violation.id}: ${violation.nodes.map((node) => node.target.join(' ')).join(', ')}`);
+    await finish();
   });
-}
+});

@@ -10,9 +10,10 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {assertOutputs, browserForTheseTests, fieldText, kBackspace, kEndOfInput, kEngine, kLeft,
-  kPauseLongest, kPauseShortest, kRepeatQuestion, openPage, saveScreenshot, shown, timePause,
-  transcript, waitForEnd, waitForStdout} from './page_harness.mjs';
+import {assertOutputs, browserForTheseTests, fieldText, hourlyReport, kBackspace, kEndOfInput,
+  kEngine, kLeft, kNameQuestion, kPauseLongest, kPauseShortest, kRepeatQuestion, openPage,
+  saveScreenshot, shown, timePause, transcript, waitForEnd, waitForStdout} from
+  './page_harness.mjs';
 
 const browser = browserForTheseTests();
 
@@ -45,8 +46,9 @@ test(`${kEngine}: a session typed key by key, edited with Backspace and the arro
   assert.ok(seconds >= kPauseShortest && seconds < kPauseLongest, `paused for ${seconds} s`);
 
   const text = await shown(tab);
-  assert.match(text, /^Please tell me your name:\nZoë\n/m, 'the line is echoed as handed over');
-  assert.match(text, /^Zoë, your hourly carbon emissions is 95.2 gCO2e.$/m);
+  const report = hourlyReport(expected);
+  assert.ok(text.includes(`${kNameQuestion}${report.name}\n`), 'the line is echoed as handed over');
+  assert.ok(text.split('\n').includes(report.line), `the report's line, ${report.line}`);
   assert.match(text, /has ended, exit status 0/);
   assert.equal(await fieldText(tab), '');
   if (kEngine === 'chromium') {
