@@ -133,12 +133,33 @@ function keptResults(calls) {
   return {reported: (report, hours) => loaded().then((kept) => kept.reported(report, hours))};
 }
 
+// What if: shown once there is a report, with that report's hours; its
+// controls load when it is first opened.
+function whatIfWhenAsked(calls) {
+  const section = element('what-if');
+  let own = null;
+  let whatIf = null;
+  section.addEventListener('toggle', () => {
+    whatIf ??= Promise.all([import('./what_if.js'), calls]).then(([{WhatIf}, ready]) => {
+      const made = new WhatIf(element('what-if-body'), ready);
+      made.setOwn(own);
+      return made;
+    });
+  });
+  return (hours) => {
+    own = hours;
+    section.hidden = false;
+    whatIf?.then((made) => made.setOwn(hours));
+  };
+}
+
 async function main() {
   let programReady;
   const calls = new Promise((resolve, reject) => {
     programReady = (program) => programCalls(program).then(resolve, reject);
   });
   const results = keptResults(calls);
+  const reportedToWhatIf = whatIfWhenAsked(calls);
   let program;
   try {
     await afterFirstPaint();
@@ -158,7 +179,9 @@ async function main() {
     dialogue = startDialogue(program, page, {
       onReport: async (report, lines) => {
         savePrintShare.show(true);
-        results.reported(report, hoursFrom(lines, await calls));
+        const hours = hoursFrom(lines, await calls);
+        reportedToWhatIf(hours);
+        results.reported(report, hours);
       },
       onEnd: () => savePrintShare.show(true),
       cannotRun,

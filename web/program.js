@@ -72,6 +72,14 @@ export async function programCalls(program) {
       setHours(module._quorvane_own_hours(), hours);
       return answer(module._quorvane_figures());
     },
+    // `changed` hours against `own` ones: {figures, difference: {hourly,
+    // daily, yearly}, percent, savings: [{device, hourly, daily, yearly}]},
+    // as program_calls.cpp says; null where either could not be answered.
+    whatIf(own, changed) {
+      setHours(module._quorvane_own_hours(), own);
+      setHours(module._quorvane_changed_hours(), changed);
+      return answer(module._quorvane_what_if());
+    },
     // The hours a reply to the hours question gives, or 0 where the question
     // would be asked again.
     hoursReply(text) {

@@ -110,8 +110,8 @@ export function hourlyReport({input, stdout}) {
 // {band, input, figure, expected}, `expected` its transcript. Their hours
 // of the laptop, the smartphone, the earphones and Wi-Fi give each band,
 // and the advice whose longest line is the widest text the program writes.
-export const kBandSessions = await Promise.all(kProgramConstants.adviceEndings.map(
-    async ({band}) => {
+export const kBandSessions = await Promise.all(kProgramConstants.bands.map(
+    async ({name: band}) => {
       const expected = await transcript(`band_${band}`);
       return {band, input: expected.input, figure: hourlyReport(expected).figure, expected};
     }));

@@ -14,7 +14,7 @@ import {browserForTheseTests, inEachColourScheme, kBandSessions, kEndOfInput, kE
   transcript, waitForEnd, waitForStdout} from './page_harness.mjs';
 
 const browser = browserForTheseTests();
-const {aroundFrom, aboveFrom} = kProgramConstants;
+const [aroundFrom, aboveFrom] = kProgramConstants.bands.slice(1).map(({from}) => from);
 
 // How the page lies out: whether anything is wider than the screen, whether
 // the longest line of the transcript is inside its box, and whether the
