@@ -9,8 +9,8 @@
 # Run as root, it makes the second build as another user (nobody, with
 # another umask), so that the comparison covers the building user too.
 # Either way it then reads the archives' listings: every entry owned by
-# user and group 0 (a .zip records no owner at all) and the names in
-# sorted order, which is what makes them the same for any user.
+# user and group 0 (where a .zip records an owner) and the names in sorted
+# order, which is what makes them the same for any user.
 #
 #   tools/check_reproducible.sh [--keep FOLDER] [commit]     (default: HEAD)
 #
@@ -104,17 +104,20 @@ for archive in "${folders[0]}"/build/*/*.tar.gz "${folders[0]}"/build/*/*.zip; d
   if python3 - "$archive" <<'PY'; then
 import sys, tarfile, zipfile
 path = sys.argv[1]
-def extra_fields(extra):
+def owners(extra):
+    """The uid and gid of a zip entry's Info-ZIP Unix field (0x7875)."""
     while len(extra) >= 4:
         tag, size = int.from_bytes(extra[0:2], "little"), int.from_bytes(extra[2:4], "little")
-        yield tag
-        extra = extra[4 + size:]
+        field, extra = extra[4:4 + size], extra[4 + size:]
+        if tag == 0x7875:
+            uid_size = field[1]
+            gid_size = field[2 + uid_size]
+            yield int.from_bytes(field[2:2 + uid_size], "little")
+            yield int.from_bytes(field[3 + uid_size:3 + uid_size + gid_size], "little")
 if path.endswith(".zip"):
     entries = zipfile.ZipFile(path).infolist()
     names = [entry.filename for entry in entries]
-    # 0x7875 and 0x7855: the Info-ZIP fields that carry a uid and gid.
-    owned = [entry.filename for entry in entries
-             if {0x7875, 0x7855} & set(extra_fields(entry.extra))]
+    owned = [entry.filename for entry in entries if any(owners(entry.extra))]
 else:
     members = tarfile.open(path).getmembers()
     names = [member.name for member in members]
