@@ -113,8 +113,8 @@ set(CPACK_SOURCE_IGNORE_FILES
 
 # Per generator, at packaging time: the install prefix, the components, and
 # the time stamp of every file in the packages; then the archives are made
-# the same for any building user.
-find_package(Python3 COMPONENTS Interpreter)
+# the same for any building user (strip-nondeterminism, GNU tar).
+find_program(QUORVANE_STRIP_NONDETERMINISM strip-nondeterminism)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/staging_modes.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/normalise_archives.cmake)
 configure_file(packaging/cpack_project_config.cmake.in cpack_project_config.cmake @ONLY)

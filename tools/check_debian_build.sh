@@ -11,8 +11,9 @@
 #
 #   tools/check_debian_build.sh [commit]     (default: HEAD)
 #
-# Needs debhelper and the build dependencies named below (dpkg-buildpackage
-# checks them and says which are missing).
+# Needs debhelper and the build dependencies, those of
+# packaging/debian-packages.txt marked `debian` (dpkg-buildpackage checks
+# them and says which are missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,22 +32,26 @@ git archive --format=tar --prefix="quorvane-$version/" "$revision" |
   gzip -9n >"$scratch/quorvane_$version.orig.tar.gz"
 tar -xzf "$scratch/quorvane_$version.orig.tar.gz" -C "$scratch"
 
-# The packaging, as short as debhelper lets it be.
+# The packaging, as short as debhelper lets it be. The build dependencies
+# are the commit's own list, CMake at the version its CMakeLists.txt asks for.
+cmake_minimum=$(sed -n 's/^cmake_minimum_required(VERSION \([0-9.]*\))$/\1/p' \
+  "$source_dir/CMakeLists.txt")
+build_depends=$("$source_dir/tools/debian_packages.sh" debian |
+  sed "s/^cmake\$/cmake (>= $cmake_minimum)/" | paste -sd, - | sed 's/,/, /g')
 mkdir -p "$source_dir/debian/source"
 echo "3.0 (quilt)" >"$source_dir/debian/source/format"
-cat >"$source_dir/debian/control" <<'EOF'
+cat >"$source_dir/debian/control" <<EOF
 Source: quorvane
 Section: utils
 Priority: optional
 Maintainer: Quorvane maintainers <maintainers@quorvane.invalid>
-Build-Depends: debhelper-compat (= 13), cmake (>= 3.25), libdragonbox-dev, libgtest-dev,
- python3, unicode-data
+Build-Depends: debhelper-compat (= 13), $build_depends
 Standards-Version: 4.6.2
 Rules-Requires-Root: no
 
 Package: quorvane
 Architecture: any
-Depends: ${shlibs:Depends}, ${misc:Depends}
+Depends: \${shlibs:Depends}, \${misc:Depends}
 Description: personalised carbon footprint detector for the console
  Quorvane asks how many hours a day you use a few devices and works out
  your emissions.

@@ -15,8 +15,8 @@ if(NOT EMXX)
   return()
 endif()
 
-set(warnings -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast
-  -Wnon-virtual-dtor -Woverloaded-virtual -Wimplicit-fallthrough -Werror)
+include(${SOURCE_DIR}/cmake/warnings.cmake)
+set(warnings ${QUORVANE_WARNINGS} -Werror)
 foreach(scripted 0 1)
   execute_process(
     COMMAND ${EMXX} -std=c++20 -fsyntax-only ${warnings} -I${SOURCE_DIR}/src
