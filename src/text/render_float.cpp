@@ -15,6 +15,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "text/decimal_digits.h"
 
@@ -84,7 +85,8 @@ RenderedNumber render_float(float value) {
   // to false, one with -fno-signed-zeros may drop the sign of -0, and a
   // -ffast-math or -Ofast executable starts with subnormals read as zero
   // (crtfastmath.o), so that a comparison with 0 would hold for them.
-  const auto bits = std::bit_cast<std::uint32_t>(value);
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);  // emscripten's C++ library has no std::bit_cast
   const std::uint32_t magnitude_bits = bits & ~kSignBit;
   RenderedNumber rendered;
   if (magnitude_bits > kInfinityBits) {
@@ -99,7 +101,9 @@ RenderedNumber render_float(float value) {
   } else if (magnitude_bits == 0) {
     rendered.append('0');
   } else {
-    lay_out(shortest_decimal(std::bit_cast<float>(magnitude_bits)), rendered);
+    float magnitude = 0.0F;
+    std::memcpy(&magnitude, &magnitude_bits, sizeof magnitude);
+    lay_out(shortest_decimal(magnitude), rendered);
   }
   return rendered;
 }
