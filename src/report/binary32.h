@@ -24,14 +24,16 @@
 //   x86's alone), but keeps the floating-point options of a scope on each
 //   of its operations, through inlining and link-time optimisation alike:
 //   QUORVANE_BINARY32_ARITHMETIC, the first statement of each function
-//   that works out a figure, makes that function's operations precise
-//   (no reassociation, reciprocals, or assumptions about NaN, infinities
-//   and the sign of zero) and unfused.
+//   that works out a figure, takes reassociation and contraction from that
+//   function's operations. Those two are what could change a figure: the
+//   rest of fast-math (reciprocals, no NaN, no infinities, no sign of zero)
+//   changes nothing in finite products and sums without a division.
+//   (`float_control(precise, on)` would say more, but clang 14, the
+//   page's emscripten among them, refuses it for WebAssembly.)
 //
 // Without fast-math both are nothing at all: the code is what it was.
 #if defined(__clang__)
-#define QUORVANE_BINARY32_ARITHMETIC \
-  _Pragma("float_control(precise, on)") _Pragma("clang fp contract(off)")
+#define QUORVANE_BINARY32_ARITHMETIC _Pragma("clang fp reassociate(off) contract(off)")
 #else
 #define QUORVANE_BINARY32_ARITHMETIC
 #endif
