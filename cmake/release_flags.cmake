@@ -14,9 +14,14 @@ if(quorvane_gcc_like)
 endif()
 
 # GCC 12 at -O3 warns of an overlapping memcpy inside libstdc++'s own string
-# code that cannot happen (GCC bug 105329); the tests meet it in Release.
+# code that cannot happen (GCC bug 105329); the tests meet it in Release, and
+# in a build whose own flags ask for -O3 or -Ofast.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  target_compile_options(quorvane_options INTERFACE $<$<CONFIG:Release>:-Wno-restrict>)
+  if(CMAKE_CXX_FLAGS MATCHES "(^| )-O(3|fast)( |$)")
+    target_compile_options(quorvane_options INTERFACE -Wno-restrict)
+  else()
+    target_compile_options(quorvane_options INTERFACE $<$<CONFIG:Release>:-Wno-restrict>)
+  endif()
 endif()
 
 # The executable's own settings, given it and the libraries it is built

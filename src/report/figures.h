@@ -26,6 +26,7 @@ enum class FootprintBand { Below, Around, Above };
 // up to 700 get the Around advice too: telling someone at 600 gCO2e an hour
 // that they are below the global average would be wrong.
 constexpr FootprintBand classify_footprint(float hourly) {
+  QUORVANE_BINARY32_ARITHMETIC
   if (hourly >= kAboveAverageMin) return FootprintBand::Above;
   if (hourly >= kAroundAverageMin) return FootprintBand::Around;
   return FootprintBand::Below;
@@ -34,6 +35,7 @@ constexpr FootprintBand classify_footprint(float hourly) {
 // The hourly figure grows by one device's share, in binary32: the product
 // is rounded before it is added, and the sum is rounded again.
 constexpr float add_share(float hourly, std::int32_t hours, float factor) {
+  QUORVANE_BINARY32_ARITHMETIC
   const float share = rounded_to_binary32(static_cast<float>(hours) * factor);
   return rounded_to_binary32(hourly + share);
 }
@@ -61,6 +63,7 @@ struct Figures {
 // Each figure is one binary32 product of the hourly figure; the yearly one
 // is not the daily figure times 365.
 constexpr Figures figures_of(float hourly) {
+  QUORVANE_BINARY32_ARITHMETIC
   return {hourly, rounded_to_binary32(hourly * kHoursPerDay),
           rounded_to_binary32(hourly * kHoursPerYear), classify_footprint(hourly)};
 }

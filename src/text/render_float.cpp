@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "text/decimal_digits.h"
 
@@ -35,6 +35,10 @@ ShortestDecimal shortest_decimal(float magnitude) {
                                  policy::binary_to_decimal_rounding::away_from_zero);
   return {decimal.significand, decimal.exponent};
 }
+
+// binary32's sign bit, and the bits of its infinity: above them, NaN.
+constexpr std::uint32_t kSignBit = 0x8000'0000U;
+constexpr std::uint32_t kInfinityBits = 0x7F80'0000U;
 
 constexpr std::array<std::uint32_t, 10> kPowersOfTen = {
     1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
@@ -76,20 +80,29 @@ void lay_out(ShortestDecimal decimal, RenderedNumber& rendered) {
 }  // namespace
 
 RenderedNumber render_float(float value) {
+  // The kind of value is read from its bits, not asked of the floating-point
+  // unit: a build with -ffinite-math-only folds std::isnan and std::isinf
+  // to false, one with -fno-signed-zeros may drop the sign of -0, and a
+  // -ffast-math or -Ofast executable starts with subnormals read as zero
+  // (crtfastmath.o), so that a comparison with 0 would hold for them.
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);  // emscripten's C++ library has no std::bit_cast
+  const std::uint32_t magnitude_bits = bits & ~kSignBit;
   RenderedNumber rendered;
-  if (std::isnan(value)) {
+  if (magnitude_bits > kInfinityBits) {
     rendered.append("NaN");
     return rendered;
   }
-  if (std::signbit(value)) {
+  if ((bits & kSignBit) != 0) {
     rendered.append('-');
   }
-  const float magnitude = std::fabs(value);
-  if (std::isinf(magnitude)) {
+  if (magnitude_bits == kInfinityBits) {
     rendered.append("inf");
-  } else if (magnitude == 0.0F) {
+  } else if (magnitude_bits == 0) {
     rendered.append('0');
   } else {
+    float magnitude = 0.0F;
+    std::memcpy(&magnitude, &magnitude_bits, sizeof magnitude);
     lay_out(shortest_decimal(magnitude), rendered);
   }
   return rendered;
