@@ -1,16 +1,18 @@
 # SPDX-License-Identifier: MIT
-# The page's .zip, for any static host: the files named, at the top of the
-# archive, packed by CMake's own tar and then made the same for any build
+# The page's .zip, for any static host: every file of the page's folder
+# (the page's build makes it afresh, with this build's files only), at the
+# top of the archive, packed by CMake's own tar and then made the same for any build
 # of one commit, by anyone and anywhere, by strip-nondeterminism: names in
 # order, modes 0644, no owner, every file dated SOURCE_DATE_EPOCH (see
 # source_date_epoch.cmake).
 #
-# cmake -DZIP=... -DFOLDER=... -DFILES=a,b,... -DSTRIP_NONDETERMINISM=...
+# cmake -DZIP=... -DFOLDER=... -DSTRIP_NONDETERMINISM=...
 #   -DQUORVANE_SOURCE_DIR=... -P web_zip.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/source_date_epoch.cmake)
 # A .zip stores local time.
 set(ENV{TZ} UTC)
-string(REPLACE "," ";" files "${FILES}")
+file(GLOB files RELATIVE "${FOLDER}" "${FOLDER}/*")
+list(SORT files)
 # Each an ordinary file, mode 0644, though the compiler makes its
 # WebAssembly executable.
 list(TRANSFORM files PREPEND "${FOLDER}/" OUTPUT_VARIABLE paths)

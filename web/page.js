@@ -130,21 +130,26 @@ function keptResults(calls) {
           `(${error.message}).`;
     });
   }, {once: true});
-  return {reported: (report, hours) => loaded().then((kept) => kept.reported(report, hours))};
+  return {loaded, reported: (report, hours) => loaded().then((kept) =>
+    kept.reported(report, hours))};
 }
 
 // What if: shown once there is a report, with that report's hours; its
 // controls load when it is first opened.
-function whatIfWhenAsked(calls) {
+function whatIfWhenAsked(calls, kept) {
   const section = element('what-if');
   let own = null;
   let whatIf = null;
   section.addEventListener('toggle', () => {
-    whatIf ??= Promise.all([import('./what_if.js'), calls]).then(([{WhatIf}, ready]) => {
-      const made = new WhatIf(element('what-if-body'), ready);
-      made.setOwn(own);
-      return made;
-    });
+    whatIf ??= Promise.all([import('./what_if.js'), calls, kept.loaded()]).then(
+        ([{WhatIf}, ready, keeper]) => {
+          const made = new WhatIf(element('what-if-body'), ready, {
+            canKeep: () => keeper.kept.choice.keep,
+            keep: (hours) => keeper.keepGoal(hours),
+          });
+          made.setOwn(own);
+          return made;
+        });
   });
   return (hours) => {
     own = hours;
@@ -159,7 +164,7 @@ async function main() {
     programReady = (program) => programCalls(program).then(resolve, reject);
   });
   const results = keptResults(calls);
-  const reportedToWhatIf = whatIfWhenAsked(calls);
+  const reportedToWhatIf = whatIfWhenAsked(calls, results);
   let program;
   try {
     await afterFirstPaint();

@@ -51,14 +51,29 @@ export function readResult(entry) {
   return name === undefined ? result : {...result, name};
 }
 
+// A goal as kept or exported, checked for its shape, or null: the hours of
+// a what-if and the figures and band the program gave them.
+export function readGoal(entry) {
+  const result = readResult({...entry, at: new Date(0).toISOString(), name: undefined});
+  if (result === null) {
+    return null;
+  }
+  const {hours, hourly, daily, yearly, band} = result;
+  return {hours, hourly, daily, yearly, band};
+}
+
+export const sameGoal = (a, b) => a !== null && b !== null &&
+  sameReport({...a, at: ''}, {...b, at: ''});
+
 // Whether two results say the same but for the name.
 export function sameReport(a, b) {
   return a.at === b.at && a.hourly === b.hourly && a.daily === b.daily && a.yearly === b.yearly &&
       a.band === b.band && kDevices.every((device) => a.hours[device] === b.hours[device]);
 }
 
-export function exportJson(results) {
-  return JSON.stringify({kind: kExportKind, version: kExportVersion, results}, null, 1) + '\n';
+export function exportJson(results, goal = null) {
+  return JSON.stringify({kind: kExportKind, version: kExportVersion, results,
+    ...(goal === null ? {} : {goal})}, null, 1) + '\n';
 }
 
 // A cell that a spreadsheet would take for a formula (or a formula after
@@ -84,8 +99,8 @@ export class NotAnExport extends Error {
   name = 'NotAnExport';
 }
 
-// The results of a JSON export's text, each checked for its shape; throws
-// NotAnExport saying why not.
+// The results of a JSON export's text, and its goal (null where it has
+// none), each checked for its shape; throws NotAnExport saying why not.
 export function readExport(text) {
   let data;
   try {
@@ -117,5 +132,9 @@ export function readExport(text) {
     }
     times.set(result.at, {index, result});
   }
-  return results;
+  const goal = data.goal === undefined ? null : readGoal(data.goal);
+  if (data.goal !== undefined && goal === null) {
+    throw new NotAnExport('its goal is not a whole goal, with the hours and the figures');
+  }
+  return {results, goal};
 }

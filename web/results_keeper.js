@@ -37,7 +37,7 @@ export class ResultKeeper {
     this.count = document.getElementById('results-count');
     this.visit = [];  // this visit's results, kept or not, oldest first
     this.lastAt = 0;
-    this.kept = {choice: {keep: false, names: false}, results: [], unreadable: 0};
+    this.kept = {choice: {keep: false, names: false}, goal: null, results: [], unreadable: 0};
     this.legacy = null;  // what an earlier version kept and this one cannot read
     this.store = null;
     this.shown = () => this.showCount();  // the section, once open, shows more
@@ -98,6 +98,19 @@ export class ResultKeeper {
       await this.reload();
       return undefined;
     }
+  }
+
+  // Keeps the what-if of `hours` as the person's goal; gives what to say.
+  async keepGoal(hours) {
+    const calls = await this.calls;
+    const figures = calls.figures(hours);
+    if (figures === null) {
+      return 'Those hours are not ones Quorvane takes.';
+    }
+    const kept = await this.serially(() => this.change('Your goal was not kept', (store) =>
+      store.setGoal({hours: hoursByDevice(hours), ...figures})));
+    return kept === undefined ? this.status.textContent :
+      `Your goal is kept: ${figures.hourly} gCO2e an hour.`;
   }
 
   // The result of a report the program printed, with the hours it took;

@@ -7,7 +7,8 @@
 // and the keeping, are the keeper's (results_keeper.js).
 
 import {kProgram} from './program_constants.js';
-import {exportCsv, exportJson, hoursOf, kLargestImport, readExport} from './results_format.js';
+import {exportCsv, exportJson, hoursOf, kLargestImport, readExport, sameGoal}
+  from './results_format.js';
 import {agrees, whyNot} from './results_keeper.js';
 import {ResultStore} from './results_store.js';
 import {ResultsView, when} from './results_view.js';
@@ -30,7 +31,7 @@ export class ResultsSection {
       file: element('results-file'), unreadable: element('results-unreadable'),
       unreadableText: element('results-unreadable-text')};
     this.view = new ResultsView({chart: element('results-chart'), table: element('results-table'),
-      more: element('results-more')});
+      more: element('results-more'), goal: element('results-goal')});
     this.question = null;  // {text(), yes(store), withdrawn(kept)}
     const {ui} = this;
     const choose = {[ui.keep.id]: (keep) => this.chooseKeep(keep),
@@ -70,6 +71,11 @@ export class ResultsSection {
       }
     });
     keeper.shown = () => this.render();
+    this.calls = null;  // the program's calls, once it is there
+    keeper.calls.then((calls) => {
+      this.calls = calls;
+      this.render();
+    }, () => {});
     this.render();
   }
 
@@ -122,10 +128,12 @@ export class ResultsSection {
   }
 
   // A question whose text `text()` gives, and which `yes(store)` answers
-  // by deleting. `withdrawn(kept)` tells when it no longer asks anything.
-  ask(text, yes, {focus = false, withdrawn = () => false} = {}) {
+  // (by deleting, unless `deletes` is false), after which the page says
+  // `said`. `withdrawn(kept)` tells when it no longer asks anything.
+  ask(text, yes, {focus = false, withdrawn = () => false, deletes = true,
+    said = 'The results kept were deleted.'} = {}) {
     const {ui} = this;
-    this.question = {text, yes, withdrawn};
+    this.question = {text, yes, withdrawn, deletes, said};
     ui.asked.textContent = text();
     ui.question.hidden = false;
     if (focus) {
@@ -143,9 +151,11 @@ export class ResultsSection {
     this.closeQuestion();
     if (yes && question !== null) {
       keeper.serially(async () => {
-        if (await keeper.change('Nothing was deleted', question.yes) !== undefined) {
-          keeper.visit = [];
-          this.say('The results kept were deleted.');
+        if (await keeper.change('Nothing was changed', question.yes) !== undefined) {
+          if (question.deletes) {
+            keeper.visit = [];
+          }
+          this.say(question.said);
         }
       });
     }
@@ -195,12 +205,16 @@ export class ResultsSection {
           `(${kLargestImport} bytes)`);
     }
     let results;
+    let goal;
     try {
-      results = readExport(await file.text());
+      ({results, goal} = readExport(await file.text()));
     } catch (error) {
       return refuse(whyNot(error));
     }
     const calls = await keeper.calls;
+    if (goal !== null && !agrees(calls.figures(hoursOf(goal)), goal)) {
+      return refuse('its goal has figures that are not the ones Quorvane gives for its hours');
+    }
     for (const [index, result] of results.entries()) {
       if (index % kChecksAtATime === kChecksAtATime - 1) {
         await nextTask();
@@ -222,15 +236,31 @@ export class ResultsSection {
           `${already} kept already.`);
     } catch (error) {
       refuse(whyNot(error));
+      await keeper.reload();
+      return undefined;
     }
     await keeper.reload();
+    const kept = keeper.kept.goal;
+    if (goal === null || sameGoal(kept, goal)) {
+      return undefined;
+    }
+    // A goal kept already is replaced only when the person says so.
+    const unchanged = (now) => (sameGoal(now, kept) ? null : 'the goal kept has changed since');
+    if (kept === null) {
+      await keeper.change('Its goal was not kept', (store) => store.setGoal(goal, unchanged));
+      return undefined;
+    }
+    this.ask(() => `Replace your goal of ${kept.hourly} gCO2e an hour with the file's, ` +
+        `${goal.hourly}?`, (store) => store.setGoal(goal, unchanged),
+    {focus: true, deletes: false, said: 'Your goal is the file\'s now.'});
+    return undefined;
   }
 
   exportAs(format) {
     const {results} = this.keeper.kept;
     const name = fileName(new Date(), format, '-results');
     if (format === 'json') {
-      download(exportJson(results), 'application/json', name);
+      download(exportJson(results, this.keeper.kept.goal), 'application/json', name);
     } else {
       download(exportCsv(results), 'text/csv;charset=utf-8', name);
     }
@@ -266,6 +296,6 @@ export class ResultsSection {
       `${kept.unreadable === 1 ? 'One kept result' : `${kept.unreadable} kept results`} ` +
         'cannot be read, and are left as they are. You can export them as they are, or ' +
         'delete them.';
-    this.view.show(kept.results);
+    this.view.show(kept.results, kept.goal, this.calls);
   }
 }

@@ -12,13 +12,14 @@
 // moved here, one tab at a time (the Web Locks API), and what cannot be
 // read there is left as it is for the person to export or delete.
 
-import {readResult, sameReport, timeOf} from './results_format.js';
+import {readGoal, readResult, sameReport, timeOf} from './results_format.js';
 
 const kDatabase = 'quorvane';
 const kVersion = 1;
 const kResults = 'results';
 const kSettings = 'settings';
 const kChoiceKey = 'choice';
+const kGoalKey = 'goal';
 const kChannel = 'quorvane-results';
 const kLegacyKey = 'quorvane-results';
 // So many writes at a time, between which the page can do other work.
@@ -124,11 +125,12 @@ export class ResultStore {
     return {keep: choice?.keep === true, names: choice?.names === true};
   }
 
-  // What is kept: {choice, results (newest first), unreadable (how many
-  // records cannot be read as results)}.
+  // What is kept: {choice, goal (or null), results (newest first),
+  // unreadable (how many records cannot be read as results)}.
   load() {
     return this.transaction('readonly', async ({results, settings}) => {
       const choice = await ResultStore.choiceIn(settings);
+      const goal = readGoal(await settled(settings.get(kGoalKey)));
       const readable = [];
       let unreadable = 0;
       await ResultStore.eachPage(results, (records) => {
@@ -142,7 +144,7 @@ export class ResultStore {
         }
       });
       readable.sort((a, b) => b.time - a.time);
-      return {choice, results: readable.map(({result}) => result), unreadable};
+      return {choice, goal, results: readable.map(({result}) => result), unreadable};
     });
   }
 
@@ -232,6 +234,26 @@ export class ResultStore {
       }
       await ResultStore.putAll(results, added);
       return {added, already};
+    });
+  }
+
+  // Keeps `goal` (or, null, none) while results are kept; `unless(kept)`
+  // refuses with its reason where the goal kept now says so.
+  setGoal(goal, unless = () => null) {
+    return this.transaction('readwrite', async ({settings}) => {
+      if (!(await ResultStore.choiceIn(settings)).keep) {
+        throw new Refusal('results are not kept on this device');
+      }
+      const why = unless(readGoal(await settled(settings.get(kGoalKey))));
+      if (why !== null) {
+        throw new Refusal(why);
+      }
+      if (goal === null) {
+        settings.delete(kGoalKey);
+      } else {
+        settings.put(goal, kGoalKey);
+      }
+      return true;
     });
   }
 

@@ -37,8 +37,8 @@ function cell(tag, text, attributes = {}) {
 export class ResultsView {
   // `elements` holds the chart's figure, the table's box and the button
   // that shows more rows.
-  constructor({chart, table, more}) {
-    this.elements = {chart, table, more};
+  constructor({chart, table, more, goal}) {
+    this.elements = {chart, table, more, goal};
     this.shownRows = kRowsAtATime;
     this.results = [];
     more.addEventListener('click', () => {
@@ -49,26 +49,51 @@ export class ResultsView {
     });
   }
 
-  // `results` newest first.
-  show(results) {
+  // `results` newest first; `goal` the goal kept, or null; `calls` the
+  // program's calls, which say how far a result is from the goal (null
+  // until the program is there).
+  show(results, goal = null, calls = null) {
     this.results = results;
+    this.goal = goal;
+    // A result's hourly figure less the goal's, as the program gives it.
+    this.fromGoal = goal === null || calls === null ? null : (result) =>
+      calls.whatIf(hoursOf(goal), hoursOf(result))?.difference.hourly ?? '';
     this.drawTable();
-    this.elements.chart.replaceChildren(...(results.length > 0 ? ResultsView.chart(results) : []));
+    this.elements.chart.replaceChildren(...(results.length > 0 ?
+      ResultsView.chart(results, goal) : []));
+    const {goal: said} = this.elements;
+    said.hidden = goal === null;
+    if (goal !== null) {
+      const newest = results[0];
+      said.textContent = newest === undefined || this.fromGoal === null ?
+        `Your goal: ${goal.hourly} gCO2e an hour.` :
+        `Your goal: ${goal.hourly} gCO2e an hour. Your newest result, ${newest.hourly}, ` +
+          (ResultsView.reaches(this.fromGoal(newest)) ? 'reaches it.' :
+            `is ${this.fromGoal(newest)} above it.`);
+    }
+  }
+
+  // Whether a difference from the goal, as the program printed it, is none
+  // or below it.
+  static reaches(difference) {
+    return difference === '0' || difference === '-0' || difference.startsWith('-');
   }
 
   drawTable() {
     const {results, elements} = this;
     const rows = results.slice(0, this.shownRows);
-    elements.table.replaceChildren(...(rows.length > 0 ? [ResultsView.table(rows)] : []));
+    elements.table.replaceChildren(...(rows.length > 0 ? [ResultsView.table(rows,
+      this.fromGoal)] : []));
     const rest = results.length - rows.length;
     elements.more.hidden = rest <= 0;
     elements.more.textContent = `Show ${Math.min(rest, kRowsAtATime)} more of ${rest} older`;
   }
 
-  static table(results) {
+  static table(results, fromGoal) {
     const withNames = results.some(({name}) => name !== undefined);
     const head = ['Date and time', 'Hours a day', 'Hourly', 'Daily', 'Yearly', 'Band',
-      ...(withNames ? ['Name'] : []), 'Delete'];
+      ...(fromGoal === null ? [] : ['From your goal']), ...(withNames ? ['Name'] : []),
+      'Delete'];
     const table = document.createElement('table');
     table.setAttribute('aria-labelledby', 'results-table-title');
     table.createTHead().insertRow().append(...head.map((text) =>
@@ -86,7 +111,11 @@ export class ResultsView {
       row.append(cell('th', '', {scope: 'row'}), cell('td', used || 'none'),
           ...[result.hourly, result.daily, result.yearly].map((figure) =>
             cell('td', figure, {className: 'figure'})),
-          cell('td', result.band), ...(withNames ? [cell('td', result.name ?? '')] : []),
+          cell('td', result.band), ...(fromGoal === null ? [] : [cell('td', (() => {
+            const difference = fromGoal(result);
+            return ResultsView.reaches(difference) ? `reached (${difference})` : `+${difference}`;
+          })(), {className: 'figure'})]),
+          ...(withNames ? [cell('td', result.name ?? '')] : []),
           cell('td', ''));
       row.cells[0].append(cell('time', shown, {dateTime: result.at}));
       row.lastChild.append(button);
@@ -98,7 +127,7 @@ export class ResultsView {
   // the bands. Where there are more results than the plot has room for,
   // each stretch of time that one point would take shows its lowest and
   // highest figure.
-  static chart(newestFirst) {
+  static chart(newestFirst, goal) {
     const times = newestFirst.map(timeOf).reverse();
     const figures = newestFirst.map(({hourly}) => Number(hourly)).reverse();
     const [first, last] = [times[0], times.at(-1)];
@@ -112,6 +141,11 @@ export class ResultsView {
     for (const edge of kEdges) {
       svg.append(svgElement('text', {'x': kLeft - 3, 'y': y(edge) + 4, 'text-anchor': 'end'},
           edge));
+    }
+    if (goal !== null) {
+      svg.append(svgElement('line', {class: 'goal', x1: kLeft, y1: y(Number(goal.hourly)),
+        x2: kRight, y2: y(Number(goal.hourly))}), svgElement('text', {'class': 'goal-name',
+        'x': kRight, 'y': y(Number(goal.hourly)) - 3, 'text-anchor': 'end'}, 'goal'));
     }
     const points = [];
     const columns = new Map();
@@ -145,7 +179,8 @@ export class ResultsView {
     caption.id = 'results-chart-caption';
     caption.textContent = `Your hourly carbon emissions over time, from ` +
         `${newestFirst.at(-1).hourly} to ${newestFirst[0].hourly} gCO2e, against the bands' ` +
-        `edges at ${kEdges.join(' and ')}; the table gives each result.`;
+        `edges at ${kEdges.join(' and ')}` + (goal === null ? '' :
+          ` and your goal at ${goal.hourly}`) + '; the table gives each result.';
     return [svg, caption];
   }
 }

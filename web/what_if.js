@@ -27,13 +27,13 @@ function make(tag, attributes = {}, text = undefined) {
 }
 
 export class WhatIf {
-  // `body` is the section's body; `calls` the program's calls; `keepGoal`
-  // (goal) keeps a goal and gives what to say, or is null where results
-  // are not kept.
-  constructor(body, calls) {
+  // `body` is the section's body; `calls` the program's calls; `goals`
+  // says whether a goal can be kept (canKeep(), where results are kept) and
+  // keeps one (keep(hours), a promise of what to say).
+  constructor(body, calls, goals) {
     this.calls = calls;
+    this.goals = goals;
     this.own = kDevices.map(() => 0);
-    this.keepGoal = null;
     this.controls = kDevices.map((device, position) => {
       const used = make('input', {type: 'checkbox', id: `what-if-used-${position}`});
       const hours = make('input', {type: 'number', id: `what-if-hours-${position}`,
@@ -59,7 +59,7 @@ export class WhatIf {
     this.reset.addEventListener('click', () => this.setHours(this.own));
     this.goal = make('button', {type: 'button', hidden: true}, 'Keep as my goal');
     this.goal.addEventListener('click', async () => {
-      this.status.textContent = await this.keepGoal?.(this.current());
+      this.status.textContent = await this.goals.keep(this.current());
     });
     this.table = make('table', {className: 'what-if-figures'});
     this.savings = make('ol');
@@ -90,14 +90,15 @@ export class WhatIf {
     this.update();
   }
 
-  // The hours the controls say: 0 for a device not used, and for hours the
-  // question would not take, NaN, which the program does not answer.
+  // The hours the controls say: 0 for a device not used, the hours the
+  // program reads in the field for one used, and NaN where its hours
+  // question would ask again.
   current() {
     return this.controls.map(({used, hours}) => {
       if (!used.checked) {
         return 0;
       }
-      return /^\s*[0-9]+\s*$/.test(hours.value) ? Number(hours.value) : Number.NaN;
+      return this.calls.hoursReply(hours.value) || Number.NaN;
     });
   }
 
@@ -109,7 +110,7 @@ export class WhatIf {
       hours.setAttribute('aria-invalid', String(Number.isNaN(changed[position]) ||
         (answer === null && changed[position] !== 0)));
     });
-    this.goal.hidden = this.keepGoal === null || answer === null;
+    this.goal.hidden = !this.goals.canKeep() || answer === null;
     const head = make('tr');
     head.append(...['', 'Yours', 'What if', 'Difference'].map((text) =>
       make('th', {scope: 'col'}, text)));

@@ -198,6 +198,7 @@ test(`${kEngine}: with the storage turned off, the page says so once and runs as
       }});
       await openSection(tab);
       await waitForStatus(tab, kStorageOff);
+      await tab.evaluate(() => document.getElementById('reply').focus());
       await countSayings(tab);
       const said = await seen(tab);
       assert.deepEqual([said.keep, said.keepDisabled], [false, true]);

@@ -48,7 +48,9 @@ test(`${kEngine}: exported as CSV and JSON, imported into a fresh profile, once`
         const other = await openPage(fresh);
         await openSection(other.tab);
         await other.tab.click('#keep-results');
+        await waitForStatus(other.tab, /^Your results are kept on this device from now on/);
         await other.tab.click('#keep-names');
+        await waitForStatus(other.tab, /^Your name is kept with your next results\.$/);
         await importFile(other.tab, 'moved.json', json);
         assert.match((await waitForRows(other.tab, 2)).status,
             /^moved\.json: 2 results added, 0 kept already\.$/);
@@ -90,7 +92,7 @@ test(`${kEngine}: a broken, foreign, altered or too large file is refused, and w
     {what: 'altered hours', text: altered({hours: {...extra.hours, [kDevices[0]]:
         extra.hours[kDevices[0]] + 1}}), why: /has figures that are not the ones Quorvane gives/},
     {what: 'hours the program does not take', text: altered({hours: {...extra.hours,
-      [kDevices[0]]: 25}}), why: /has figures that are not the ones Quorvane gives/},
+      [kDevices[0]]: 25}}), why: /has hours Quorvane never takes/},
     {what: 'a result without its band', text: altered({band: undefined}),
       why: /its result 3 is not a whole result/},
     {what: 'too large', text: json + ' '.repeat(kLargestImport), why: new RegExp(`at ${

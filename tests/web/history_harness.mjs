@@ -33,7 +33,8 @@ export function section() {
   const points = [...document.querySelectorAll('#results-chart circle')].map((point) =>
     Number(point.getAttribute('cy')));
   return {rows, status, points, keep: document.getElementById('keep-results').checked,
-    keepDisabled: document.getElementById('keep-results').disabled};
+    keepDisabled: document.getElementById('keep-results').disabled,
+    count: document.getElementById('results-count').textContent};
 }
 
 export const seen = (tab) => tab.evaluate(section);
@@ -105,8 +106,10 @@ export async function twoReports(tab) {
 export async function twoKept(tab, {names = false} = {}) {
   await openSection(tab);
   await tab.click('#keep-results');
+  await waitForStatus(tab, /^Your results are kept on this device from now on/);
   if (names) {
     await tab.click('#keep-names');
+    await waitForStatus(tab, /^Your name is kept with your next results\.$/);
   }
   await twoReports(tab);
   return waitForRows(tab, 2);

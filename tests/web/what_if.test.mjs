@@ -59,7 +59,8 @@ test(`${kEngine}: change a device, set one unused, reset; the figures are the pr
       await tab.click('#what-if summary');
       const first = await waitForWhatIf(tab, report[0]);
       assert.deepEqual(first.rows.slice(0, 3).map((row) => row.slice(1)),
-          report.map((figure) => [figure, figure, '0']), 'the report\'s own figures');
+          report.map((figure, index) => [figure, figure, index === 0 ? '0 (0%)' : '0']),
+          'the report\'s own figures');
       assert.deepEqual(first.hours, ['3', '', '', '2'], 'the report\'s hours');
 
       // The laptop an hour less: the program's figures for 2, 0, 0, 2.
