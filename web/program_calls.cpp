@@ -119,9 +119,9 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_figures() {
 // The changed hours against the own ones: {"figures", "difference" (each
 // figure changed less own), "percent" (of the own hourly figure, whole, or
 // null from nothing), "savings" (for each device used, what one hour less
-// a day saves: {"device" (its position), "hourly", "daily", "yearly"}, the
-// largest first, equal ones in catalogue order)}, or null where no
-// dialogue could give either.
+// a day of it saves, its share of an hour: {"device" (its position),
+// "hourly", "daily", "yearly"}, the largest first, equal ones in catalogue
+// order)}, or null where no dialogue could give either.
 EMSCRIPTEN_KEEPALIVE const char* quorvane_what_if() {
   const TextSink out = fresh_answer();
   if (!could_be_answered(own_hours) || !could_be_answered(changed_hours)) {
@@ -142,20 +142,21 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_what_if() {
     out("null");
   }
 
+  // What one hour less a day of a device used saves: its share of an hour
+  // of use, with the daily and yearly figures of that share.
   struct Saving {
     std::size_t device;
-    Figures fewer;  // with one hour less of the device
+    Figures share;
   };
   std::array<Saving, std::tuple_size_v<DeviceHours>> savings{};
   std::size_t used = 0;
   for (std::size_t device = 0; device < changed_hours.size(); ++device) {
     if (changed_hours[device] == 0) continue;
-    DeviceHours fewer = changed_hours;
-    --fewer[device];
-    // Kept in order as they come: the fewest hourly figure, the largest saving, first.
-    const Saving saving{device, figures_for(fewer)};
+    const Saving saving{device, quorvane::figures_of(quorvane::add_share(
+                                    0.0F, 1, quorvane::kDeviceCatalogue[device].factor))};
+    // Kept in order as they come: the largest first, equal ones in catalogue order.
     std::size_t at = used++;
-    for (; at > 0 && savings[at - 1].fewer.hourly > saving.fewer.hourly; --at) {
+    for (; at > 0 && savings[at - 1].share.hourly < saving.share.hourly; --at) {
       savings[at] = savings[at - 1];
     }
     savings[at] = saving;
@@ -165,7 +166,7 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_what_if() {
     out(index == 0 ? "{\"device\": " : ", {\"device\": ");
     out(quorvane::render_int(static_cast<std::int32_t>(savings[index].device)).view());
     out(", ");
-    write_differences(out, changed, savings[index].fewer);
+    write_differences(out, savings[index].share, Figures{});
     out("}");
   }
   out("]}");

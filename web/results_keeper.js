@@ -40,6 +40,9 @@ export class ResultKeeper {
     this.kept = {choice: {keep: false, names: false}, goal: null, results: [], unreadable: 0};
     this.legacy = null;  // what an earlier version kept and this one cannot read
     this.store = null;
+    // Whether the browser keeps nothing for the page: known once the store
+    // has been asked for, and till then the choice can be made, and waits.
+    this.unavailable = false;
     this.shown = () => this.showCount();  // the section, once open, shows more
     this.chain = this.start();
   }
@@ -48,6 +51,7 @@ export class ResultKeeper {
     try {
       this.store = await ResultStore.open();
     } catch (error) {
+      this.unavailable = true;
       const why = error instanceof StoreUnavailable ? error.message :
         'this browser keeps nothing for this page';
       this.say(`${why[0].toUpperCase()}${why.slice(1)},${kCannotKeep}`);
@@ -70,7 +74,7 @@ export class ResultKeeper {
 
   showCount() {
     const count = this.kept.results.length;
-    this.count.textContent = this.store === null && count === 0 ?
+    this.count.textContent = this.unavailable && count === 0 ?
       ': not kept in this browser' : `: ${count} kept on this device`;
   }
 

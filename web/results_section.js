@@ -275,7 +275,7 @@ export class ResultsSection {
     }
     const count = kept.results.length;
     const keep = kept.choice.keep;
-    const unavailable = keeper.store === null;
+    const {unavailable} = keeper;
     keeper.showCount();
     ui.keep.checked = keep;
     ui.keep.disabled = unavailable;

@@ -112,7 +112,7 @@ export class WhatIf {
     });
     this.goal.hidden = !this.goals.canKeep() || answer === null;
     const head = make('tr');
-    head.append(...['', 'Yours', 'What if', 'Difference'].map((text) =>
+    head.append(...['Figure', 'Yours', 'What if', 'Difference'].map((text) =>
       make('th', {scope: 'col'}, text)));
     const rows = kFigures.map(([figure, title]) => {
       const row = make('tr');

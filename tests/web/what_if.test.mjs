@@ -69,8 +69,10 @@ test(`${kEngine}: change a device, set one unused, reset; the figures are the pr
       assert.equal(fewer.rows[0][3], '-28 (-29%)');
       assert.match(fewer.savings[0], /^Laptop: 28 gCO2e an hour/, 'the largest saving first');
       await toggleUsed(tab, 3);
-      const noWifi = await waitForWhatIf(tab, '56');
-      assert.deepEqual(noWifi.hours, ['2', '', '', '']);
+      await waitForWhatIf(tab, '56');
+      assert.deepEqual(await tab.evaluate(() => [...document.querySelectorAll(
+          '#what-if-body input[type="checkbox"]')].map((box) => box.checked)),
+      [true, false, false, false], 'Wi-Fi unused');
       await tab.evaluate(() => [...document.querySelectorAll('#what-if-body button')]
           .find((button) => /report's hours/.test(button.textContent)).click());
       await waitForWhatIf(tab, report[0]);
