@@ -104,10 +104,10 @@ test(`${kEngine}: a new version replaces the kept one at the next visit, online 
     await waitForValue('the new version\'s worker to take over, and the old version to go',
         () => tab.evaluate(async () => {
           const names = await caches.keys();
-          return names.length === 1 && names[0] === 'quorvane-b0b0b0b0b0b0b0b0' ? names :
-            undefined;
+          return names.length === 1 && names[0] === `quorvane ${location.origin}/ ` +
+            'b0b0b0b0b0b0b0b0' ? names : undefined;
         }));
-    assert.notDeepEqual(first.names, ['quorvane-b0b0b0b0b0b0b0b0']);
+    assert.ok(!first.names[0].endsWith(' b0b0b0b0b0b0b0b0'));
 
     await networkOff(tab, server);
     await tab.goto(server.url);
@@ -118,6 +118,31 @@ test(`${kEngine}: a new version replaces the kept one at the next visit, online 
     await server.close();
   }
 });
+
+test(`${kEngine}: two copies of the page on one host keep each other's offline copy`,
+    {timeout: testMilliseconds()}, async () => {
+      const server = await servePage();
+      const tab = await browser.browser.newTab();
+      try {
+        for (const copy of ['a', 'b']) {
+          await tab.goto(`${server.url}${copy}/`);
+          await waitForStdout(tab, kNameQuestion);
+          await keptForOffline(tab);
+        }
+        const names = await waitForValue('both copies kept', () => tab.evaluate(async () => {
+          const kept = await caches.keys();
+          return kept.length === 2 ? kept.sort() : undefined;
+        }));
+        assert.deepEqual(names.map((name) => name.split(' ')[1]),
+            [`${server.url}a/`, `${server.url}b/`]);
+        await networkOff(tab, server);
+        await tab.goto(`${server.url}a/`);
+        await waitForStdout(tab, kNameQuestion);
+      } finally {
+        await tab.close();
+        await server.close();
+      }
+    });
 
 test(`${kEngine}: where no service worker can be registered, the page works as before`,
     {timeout: testMilliseconds()}, async () => {

@@ -128,7 +128,8 @@ export async function servePage({replaced = {}} = {}) {
   const kept = [];
   const server = http.createServer(async (request, response) => {
     (request.headers['x-quorvane-offline'] ? kept : requests).push(request.url);
-    const name = request.url === '/' ? 'index.html' : path.basename(request.url);
+    // The page's folder at the host's root, or at any folder of it (/a/).
+    const name = request.url.endsWith('/') ? 'index.html' : path.basename(request.url);
     try {
       if (replaced[name] === null) {
         throw new Error('missing');
