@@ -225,8 +225,11 @@ export async function openPage(browser, {viewport, beforeLoad} = {}) {
       await tab.close();
       await server.close();
       const worker = server.requests.filter((request) => request === kServiceWorker);
+      // Registered at a visit, and checked for a new version when a visit
+      // loads a page it controls: twice a visit at most.
       const visits = server.requests.filter((request) => request === '/').length;
-      assert.ok(worker.length <= visits, 'the service worker is fetched once a visit at most');
+      assert.ok(worker.length <= 2 * visits,
+          `the service worker is fetched twice a visit at most (${worker.length} for ${visits})`);
       assertVisitLoads(server.requests.filter((request) => request !== kServiceWorker));
       assert.deepEqual(problems, []);
     },
