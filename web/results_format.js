@@ -17,6 +17,7 @@ export const kExportKind = 'Quorvane results';
 export const kExportVersion = 1;
 // An export of some thousands of results; anything larger is not one.
 export const kLargestImport = 1024 * 1024;
+const kReadAtATime = 500;
 
 const kDevices = kProgram.devices.map(({name}) => name);
 const isText = (value) => typeof value === 'string';
@@ -31,25 +32,38 @@ export const hoursOf = ({hours}) => kDevices.map((device) => hours[device]);
 export const hoursByDevice = (hours) =>
   Object.fromEntries(kDevices.map((device, position) => [device, hours[position]]));
 
-// A result as kept or exported, checked for its shape, or null: a date and
-// time in the one form toISOString() gives, a whole number of hours for
-// each device and nothing else, the texts, and a name or none. The result
-// made holds only those.
-export function readResult(entry) {
+// Whether `entry` has the shape of a result: a date and time in the one
+// form toISOString() gives, a whole number of hours for each device and
+// nothing else, the texts, and a name or none.
+function hasResultShape(entry) {
   if (typeof entry !== 'object' || entry === null) {
+    return false;
+  }
+  const {at, hours, hourly, daily, yearly, band, name} = entry;
+  return isText(at) && !Number.isNaN(Date.parse(at)) && new Date(at).toISOString() === at &&
+      typeof hours === 'object' && hours !== null &&
+      Object.keys(hours).length === kDevices.length &&
+      kDevices.every((device) => Number.isSafeInteger(hours[device])) &&
+      [hourly, daily, yearly, band].every(isText) && (name === undefined || isText(name));
+}
+
+const kResultKeys = new Set(['at', 'hours', 'hourly', 'daily', 'yearly', 'band', 'name']);
+
+// A result as kept or exported, checked for its shape, or null. The result
+// made holds only what a result holds.
+export function readResult(entry) {
+  if (!hasResultShape(entry)) {
     return null;
   }
   const {at, hours, hourly, daily, yearly, band, name} = entry;
-  if (!isText(at) || Number.isNaN(Date.parse(at)) || new Date(at).toISOString() !== at ||
-      typeof hours !== 'object' || hours === null ||
-      Object.keys(hours).length !== kDevices.length ||
-      !kDevices.every((device) => Number.isSafeInteger(hours[device])) ||
-      ![hourly, daily, yearly, band].every(isText) || !(name === undefined || isText(name))) {
-    return null;
-  }
   const result = {at, hours: hoursByDevice(hoursOf({hours})), hourly, daily, yearly, band};
   return name === undefined ? result : {...result, name};
 }
+
+// Whether a record of the store is a result as the page keeps one, and so
+// can be used as it is, with no copy made.
+export const isKeptResult = (record) => hasResultShape(record) &&
+  Object.keys(record).every((key) => kResultKeys.has(key));
 
 // A goal as kept or exported, checked for its shape, or null: the hours of
 // a what-if and the figures and band the program gave them.
@@ -101,7 +115,9 @@ export class NotAnExport extends Error {
 
 // The results of a JSON export's text, and its goal (null where it has
 // none), each checked for its shape; throws NotAnExport saying why not.
-export function readExport(text) {
+// `pause()` is awaited between a few hundred results, so that the page can
+// do other work meanwhile.
+export async function readExport(text, pause = () => undefined) {
   let data;
   try {
     data = JSON.parse(text);
@@ -117,7 +133,13 @@ export function readExport(text) {
     throw new NotAnExport(`it is an export of ${which}, and this page reads version ` +
         `${kExportVersion}`);
   }
-  const results = data.results.map(readResult);
+  const results = [];
+  for (const [index, entry] of data.results.entries()) {
+    if (index % kReadAtATime === kReadAtATime - 1) {
+      await pause();
+    }
+    results.push(readResult(entry));
+  }
   const broken = results.indexOf(null);
   if (broken >= 0) {
     throw new NotAnExport(`its result ${broken + 1} is not a whole result, with a date and ` +

@@ -207,7 +207,7 @@ export class ResultsSection {
     let results;
     let goal;
     try {
-      ({results, goal} = readExport(await file.text()));
+      ({results, goal} = await readExport(await file.text(), nextTask));
     } catch (error) {
       return refuse(whyNot(error));
     }

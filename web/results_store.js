@@ -12,7 +12,7 @@
 // moved here, one tab at a time (the Web Locks API), and what cannot be
 // read there is left as it is for the person to export or delete.
 
-import {readGoal, readResult, sameReport, timeOf} from './results_format.js';
+import {isKeptResult, readGoal, readResult, sameReport, timeOf} from './results_format.js';
 
 const kDatabase = 'quorvane';
 const kVersion = 1;
@@ -131,20 +131,28 @@ export class ResultStore {
     return this.transaction('readonly', async ({results, settings}) => {
       const choice = await ResultStore.choiceIn(settings);
       const goal = readGoal(await settled(settings.get(kGoalKey)));
-      const readable = [];
+      // The store gives its records in the order of their dates and times
+      // as texts, which is their order in time for years 0 to 9999; those
+      // before and after, written with a sign, are sorted apart. A record
+      // kept as the page keeps it is used as it is: ten thousand copies made
+      // at every change held the page up.
+      const inOrder = [];
+      const signed = [];
       let unreadable = 0;
       await ResultStore.eachPage(results, (records) => {
         for (const record of records) {
-          const result = readResult(record);
+          const result = isKeptResult(record) ? record : readResult(record);
           if (result === null) {
             ++unreadable;
           } else {
-            readable.push({result, time: timeOf(result)});
+            (/^[+-]/.test(result.at) ? signed : inOrder).push(result);
           }
         }
       });
-      readable.sort((a, b) => b.time - a.time);
-      return {choice, goal, results: readable.map(({result}) => result), unreadable};
+      signed.sort((a, b) => timeOf(a) - timeOf(b));
+      const before = signed.filter(({at}) => at.startsWith('-'));
+      const after = signed.filter(({at}) => at.startsWith('+'));
+      return {choice, goal, results: [...before, ...inOrder, ...after].reverse(), unreadable};
     });
   }
 

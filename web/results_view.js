@@ -13,19 +13,25 @@ const kRowsAtATime = 100;
 const [kLeft, kRight, kTop, kBottom] = [30, 292, 6, 96];
 
 // A date and time as a person reads it, with the era where the year alone
-// would not say it (years before 1000, and before the common era).
-export function when(at) {
-  const date = new Date(at);
-  return date.toLocaleString(undefined, {year: 'numeric', month: 'short', day: 'numeric',
-    hour: 'numeric', minute: '2-digit', ...(date.getFullYear() < 1000 ? {era: 'short'} : {})});
+// would not say it (years before 1000, and before the common era). The
+// formatters are made once: making one for each of a hundred rows took
+// longer than the rest of the table.
+const kWhen = {year: 'numeric', month: 'short', day: 'numeric', hour: 'numeric',
+  minute: '2-digit'};
+const kDay = {year: 'numeric', month: 'numeric', day: 'numeric'};
+const formatters = new Map();
+function formatted(date, options) {
+  const withEra = date.getFullYear() < 1000;
+  const key = `${JSON.stringify(options)}${withEra}`;
+  if (!formatters.has(key)) {
+    formatters.set(key, new Intl.DateTimeFormat(undefined,
+        withEra ? {...options, era: 'short'} : options));
+  }
+  return formatters.get(key).format(date);
 }
 
-const day = (time) => {
-  const date = new Date(time);
-  return date.toLocaleDateString(undefined,
-      date.getFullYear() < 1000 ? {era: 'short', year: 'numeric', month: 'numeric',
-        day: 'numeric'} : undefined);
-};
+export const when = (at) => formatted(new Date(at), kWhen);
+const day = (time) => formatted(new Date(time), kDay);
 
 function cell(tag, text, attributes = {}) {
   const element = document.createElement(tag);
