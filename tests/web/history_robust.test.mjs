@@ -333,7 +333,9 @@ test(`${kEngine}: with ten thousand results kept, keeping, deleting and importin
     await waitForStatus(tab, /^many\.json: 5800 results added, 0 kept already\.$/);
   });
   const deleting = await longestTask(tab, async () => {
-    await tab.click('#results-table tbody tr:first-child button');
+    // Found and clicked at once: the table may be drawn again meanwhile.
+    await tab.evaluate(() =>
+      document.querySelector('#results-table tbody tr:first-child button').click());
     await waitForStatus(tab, /was deleted\.$/);
   });
   const keeping = await longestTask(tab, async () => {
