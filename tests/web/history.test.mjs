@@ -179,7 +179,8 @@ test(`${kEngine}: the storage full once: the result is not kept, the page says w
   const said = await waitForStatus(tab, kStorageFull);
   assert.equal(said.rows.length, 1, 'the first result is still there');
   assert.deepEqual([said.keep, said.keepDisabled], [true, false]);
-  await tab.click('#results-table tbody button');
+  // Found and clicked at once: the table may be drawn again meanwhile.
+  await tab.evaluate(() => document.querySelector('#results-table tbody button').click());
   await waitForRows(tab, 0);
   await tab.click('#keep-results');
   await waitForStatus(tab, /^Results are no longer kept\.$/);
