@@ -6,7 +6,9 @@
 // (bounds.mjs) and says what it saw.
 
 import assert from 'node:assert/strict';
-import {readFile} from 'node:fs/promises';
+import {mkdtemp, readFile, rm, writeFile} from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
 
 import {waitFor} from './bounds.mjs';
 import {waitForStdout} from './page_harness.mjs';
@@ -125,6 +127,21 @@ export function importFile(tab, name, text) {
     field.files = files.files;
     field.dispatchEvent(new Event('change'));
   }, name, text);
+}
+
+// Picks a file written to disk, as a person's file chooser would: the page
+// reads it from there, and the test's own script carries none of it (a
+// megabyte handed to the page in a script is a long task of the test's).
+// Chromium only.
+export async function pickFile(tab, name, text) {
+  const folder = await mkdtemp(path.join(os.tmpdir(), 'quorvane-pick-'));
+  try {
+    await writeFile(path.join(folder, name), text);
+    const field = await tab.page.$('#results-file');
+    await field.uploadFile(path.join(folder, name));
+  } finally {
+    await rm(folder, {recursive: true, force: true});
+  }
 }
 
 export async function exported(tab, downloads, format) {

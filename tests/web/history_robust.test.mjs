@@ -15,7 +15,7 @@ import {waitFor} from './bounds.mjs';
 import {browserForTheseTests, kEndOfInput, kEngine, kNameQuestion, openPage, waitForStdout}
   from './page_harness.mjs';
 import {catchDownloads} from './keeping_harness.mjs';
-import {exported, importFile, kDevices, kFirst, kLegacyKey, openSection, seen, stored, twoKept,
+import {exported, importFile, kDevices, kFirst, kLegacyKey, openSection, pickFile, seen, stored, twoKept,
   waitForRows, waitForStatus} from './history_harness.mjs';
 
 const browser = browserForTheseTests();
@@ -277,30 +277,52 @@ test(`${kEngine}: the hours kept are the ones the program took, however the repl
       await finish();
     });
 
-// The longest a task ran (PerformanceObserver's long tasks), over `action`.
+// The longest task of the page's main thread over `action`, in a
+// performance trace: {thread}, the time the thread itself ran in it, which
+// a busy machine does not lengthen (it only makes the page wait longer for
+// its turn), and {wall}, the longest from start to end. The trace is
+// Chromium's: elsewhere {wall} is the longest the page made a timer of its
+// own wait, which a busy machine does lengthen, and {thread} is null.
 async function longestTask(tab, action) {
-  await tab.evaluate(() => {
-    window.longest = 0;
-    window.taskObserver?.disconnect();
-    window.taskObserver = new PerformanceObserver((list) => {
-      for (const entry of list.getEntries()) {
-        window.longest = Math.max(window.longest, entry.duration);
-      }
+  if (kEngine !== 'chromium') {
+    await tab.evaluate(() => {
+      window.longestWait = 0;
+      let last = performance.now();
+      const tick = () => {
+        const now = performance.now();
+        window.longestWait = Math.max(window.longestWait, now - last);
+        last = now;
+        window.ticking = setTimeout(tick, 0);
+      };
+      window.ticking = setTimeout(tick, 0);
     });
-    window.taskObserver.observe({type: 'longtask'});
-  });
-  await action();
-  // One more frame, for the entries of the last task to be delivered.
-  await tab.evaluate(() => new Promise((resolve) => requestAnimationFrame(() =>
-    setTimeout(resolve, 0))));
-  return tab.evaluate(() => window.longest);
+    await action();
+    return {thread: null, wall: Math.round(await tab.evaluate(() => {
+      clearTimeout(window.ticking);
+      return window.longestWait;
+    }))};
+  }
+  await tab.page.tracing.start({categories: ['toplevel']});
+  let trace;
+  try {
+    await action();
+    // One more frame, for the last task to end inside the trace.
+    await tab.evaluate(() => new Promise((resolve) => requestAnimationFrame(() =>
+      setTimeout(resolve, 0))));
+  } finally {
+    trace = JSON.parse(Buffer.from(await tab.page.tracing.stop()).toString('utf8'));
+  }
+  const main = new Set(trace.traceEvents.filter(({ph, name, args}) => ph === 'M' &&
+    name === 'thread_name' && args.name === 'CrRendererMain').map(({pid, tid}) => `${pid} ${tid}`));
+  const tasks = trace.traceEvents.filter(({ph, name, pid, tid}) => ph === 'X' &&
+    name === 'ThreadControllerImpl::RunTask' && main.has(`${pid} ${tid}`));
+  const longest = (key) => Math.round(Math.max(0, ...tasks.map((task) => task[key] ?? 0)) / 1000);
+  return {thread: longest('tdur'), wall: longest('dur')};
 }
 
-// The longest tasks are told (t.diagnostic), not held to a bound yet: the
-// page's own share of them is still being brought under 100 ms.
 test(`${kEngine}: with ten thousand results kept, keeping, deleting and importing each ` +
-    'work, and the table builds a page of rows', {skip: kEngine !== 'chromium' &&
-    'only Chromium reports long tasks', timeout: 240000}, async (t) => {
+    'work, none holding the page for more than 100 ms at a time, and the table builds a page ' +
+    'of rows', {timeout: 240000}, async (t) => {
   const page = await pageWithTwo();
   const {tab, server, first} = page;
   // Ten thousand more put straight into the store, then the page opened again.
@@ -325,11 +347,23 @@ test(`${kEngine}: with ten thousand results kept, keeping, deleting and importin
   const rows = await tab.evaluate(() => document.querySelectorAll('#results-table tbody tr')
       .length);
   assert.ok(rows <= 100, `${rows} rows built`);
+  // The measure sees the page's tasks: one made to take 150 ms is seen.
+  const made = await longestTask(tab, () => tab.evaluate(() => new Promise((resolve) => {
+    setTimeout(() => {
+      const start = performance.now();
+      while (performance.now() - start < 150) {
+        // Busy, as a long task of the page's would be.
+      }
+      resolve();
+    }, 0);
+  })));
+  assert.ok(made.wall >= 150 && made.thread !== 0, `a task of 150 ms measured as ` +
+      `${made.wall} ms, ${made.thread} ms of the thread's time`);
   const limit = 100;
   const importing = await longestTask(tab, async () => {
     const many = exportOf(copies(first, 5800, 3600000));
     assert.ok(many.length > 1000000 && many.length <= 1048576, `${many.length} bytes`);
-    await importFile(tab, 'many.json', many);
+    await (kEngine === 'chromium' ? pickFile : importFile)(tab, 'many.json', many);
     await waitForStatus(tab, /^many\.json: 5800 results added, 0 kept already\.$/);
   });
   const deleting = await longestTask(tab, async () => {
@@ -344,7 +378,17 @@ test(`${kEngine}: with ten thousand results kept, keeping, deleting and importin
     await waitFor('15,802 kept', () => tab.evaluate(() =>
       /: 15802 kept/.test(document.getElementById('results-count').textContent)));
   });
-  t.diagnostic(`longest tasks (ms): import ${importing}, delete ${deleting}, keep ${keeping}; ` +
-      `the aim is at most ${limit}`);
+  const told = ({thread, wall}) => (thread === null ? `${wall} ms between turns` :
+    `${thread} ms (${wall} ms from start to end)`);
+  t.diagnostic(`longest tasks: import ${told(importing)}, delete ${told(deleting)}, ` +
+      `keep ${told(keeping)}` + (made.thread === null ? `; in ${kEngine} only told, as the ` +
+        'trace of the thread\'s time is Chromium\'s' : ''));
+  if (made.thread !== null) {
+    for (const [what, {thread}] of [['importing', importing], ['deleting', deleting],
+      ['keeping', keeping]]) {
+      assert.ok(thread <= limit, `${what} held the page for ${thread} ms at once; at most ` +
+          `${limit}`);
+    }
+  }
   await page.finish();
 });
