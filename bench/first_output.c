@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 /* Time from fork to the first byte on standard output, over many runs:
  * the start-up of a command as its user sees it. Standard input is

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 /* The floor for start-up: a process that writes one line and ends. */
 #include <unistd.h>

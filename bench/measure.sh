@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Quorvane developers
 # Measures the release build of quorvane side by side with its floors:
 # throughput against cat, start-up against a one-line C program, peak
 # memory, and the write calls of one assessment. Prints Markdown tables;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // render_float beside std::to_chars shortest, on the same values. The small
 // sets are cycled, so after a few rounds the branch predictor knows them;

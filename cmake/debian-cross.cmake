@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Quorvane developers
 # Cross-compiling for Linux on another of Debian's architectures with its
 # cross toolchains (g++-<triple>), the programs run under qemu-user with the
 # target's C library from /usr/<triple>, no binfmt needed.

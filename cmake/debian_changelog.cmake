@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Quorvane developers
 # Debian reads usr/share/doc/<package>/changelog.gz of a package like this
 # one (its version has no Debian revision) as a Debian changelog. This makes
 # one from CHANGELOG.md: each "## <version> (<YYYY-MM-DD>)" section becomes

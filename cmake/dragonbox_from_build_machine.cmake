@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Quorvane developers
 # Dragonbox (Debian's libdragonbox-dev) is header-only standard C++, so the
 # build machine's copy serves a cross build as well. A cross toolchain looks
 # for packages only under its own root, where Dragonbox is not; this names

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Quorvane developers
 # WebAssembly for the page, with Debian's emscripten. Its system libraries
 # come prebuilt in /usr/share/emscripten/cache, so nothing is built there on
 # first use.

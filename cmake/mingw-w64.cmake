@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Quorvane developers
 # Cross-compiling for Windows with Debian's mingw-w64 (POSIX threads), for
 # the processor that the including toolchain file sets.
 set(CMAKE_SYSTEM_NAME Windows)

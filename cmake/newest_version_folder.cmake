@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Quorvane developers
 # quorvane_newest_version_folder(RESULT FOLDER...): of folders named
 # NAME-VERSION (such as /usr/lib/x86_64-linux-gnu/cmake/dragonbox-1.1.3),
 # the one with the highest version, compared as versions (1.10 above 1.9)

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Quorvane developers
 # What `cmake --install` puts where, and the packages CPack makes of it: a
 # .deb and a .tar.gz on Linux, a .zip for Windows, and a source .tar.gz.
 # Everything here takes the version from project(VERSION).

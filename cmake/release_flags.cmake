@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Quorvane developers
 # What optimised builds add: paths free of the build folder, and the
 # hardening Debian builds its packages with. Included once quorvane_options
 # exists and quorvane_gcc_like is set.

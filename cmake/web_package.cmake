@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Quorvane developers
 # The page among the packages: the web preset's build, in a folder of this
 # build, without its browser tests, and its quorvane-web-<version>.zip put
 # beside the .deb and the .tar.gz.

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Quorvane developers
 # The Windows builds that other builds make as part of theirs (the suites
 # under Wine, the packages): each processor, and the preset that builds
 # quorvane.exe for it.

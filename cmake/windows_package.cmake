@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Quorvane developers
 # The Windows programs among the packages: quorvane.exe for 64-bit and for
 # 32-bit Windows, each built with its own preset (windows, windows-i686) in
 # a folder of this build and packed by cpack, and each

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Quorvane developers
 # Run by cpack once a generator has made its packages, so that any user's
 # build of one commit gives the same bytes. cpack records each file's owner
 # as the user who built it, and a .deb's outer archive the mode that the

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Quorvane developers
 # Sets the environment's SOURCE_DATE_EPOCH, the time that every file in a
 # package gets, unless the caller (a distribution's build, the
 # reproducibility check) has named one: the time of the last commit of the

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Quorvane developers
 # Run by cpack after it has installed into its staging folder and before it
 # packs. An install makes directories with the builder's umask (CMake's
 # CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS cannot widen it), so every

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Quorvane developers
 # The page's .zip, for any static host: every file of the page's folder
 # (the page's build makes it afresh, with this build's files only), at the
 # top of the archive, packed by CMake's own tar and then made the same for any build

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Quorvane developers
 # The folders of src/ in layers, top first: a file includes the program's
 # headers only from its own folder or from folders below it. So the
 # platform may use text (its digits and UTF-8's byte rules), and text,

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Quorvane developers
 # Builds a commit as a Debian maintainer's plain packaging would: the
 # commit's `git archive` as the upstream tarball, a debian/ folder written
 # here (debhelper with its CMake build system, every hardening option,

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Quorvane developers
 # Builds one commit twice, in two temporary folders of different names and
 # depths, with the same SOURCE_DATE_EPOCH (the commit's time), and checks
 # that the executables and the packages of the two builds are byte for byte

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Quorvane developers
 # Prints, one a line, the Debian packages of packaging/debian-packages.txt
 # that any of the names given needs (a preset, a workflow, a CI stage,
 # browser-tests or debian), and every package when no name is given. A

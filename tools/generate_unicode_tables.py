@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Quorvane developers
 """Writes src/text/unicode_tables.h from the Unicode Character Database.
 
 The program's two Unicode tables come from here, so that a build needs no
@@ -169,6 +170,7 @@ def generate(data):
 
     return (
         "// SPDX-License-Identifier: MIT\n"
+        "// SPDX-FileCopyrightText: 2026 The Quorvane developers\n"
         "\n"
         f"// The program's Unicode tables, from the Unicode Character Database {version}\n"
         "// (UnicodeData.txt, DerivedCoreProperties.txt, PropList.txt).\n"

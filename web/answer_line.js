@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // The answer line: one native text field, which does all the editing itself
 // (keys, Backspace and the arrows, an input method's composition, a phone

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // One dialogue with the program in the page: what it writes goes into the
 // transcript and window.quorvane, the lines handed over go to its reads,

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // The page: the program compiled to WebAssembly, a transcript of what it
 // writes, one answer line to type into, a start again once it has ended,

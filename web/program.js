@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // The program, as the page runs it: the one place that knows emscripten's
 // factory and the calls the page's platform file makes (platform_web.cpp).

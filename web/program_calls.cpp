@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // What the page asks of the program's own code directly, with no dialogue:
 // the figures and band that hours give, as the report prints them (to check

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // Writes, as JSON on standard output, the program's own constants that the
 // page shows in its account of how the figures are worked out and uses for

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // Finds the reports in what the program writes to standard output, by the
 // program's own texts (kProgram, put in by the page's build): the three

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // A kept result, and the files that carry results to another device and
 // back. A result is what the program printed of one report (its three

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // What the page holds of the results from its start: the store (if the
 // browser has one for the page), what is kept in it, this visit's results,

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // Your results, once the person opens the section: the choice to keep
 // them on this device (and names with them), the questions before anything

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // What is kept of a person's results on this device, in the browser's
 // IndexedDB and nowhere else: the person's choice ({keep, names}) and the

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // The kept results as a person sees them: a table, newest first, a page of
 // rows at a time however many are kept, and a chart of the hourly figure

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // Save, Print and Share, for the dialogue of the moment: Save downloads
 // what the program wrote as a UTF-8 text file, Print prints the transcript

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // The bands of the global average drawn along an axis of hourly figures:
 // across, under a report's figure (drawReport), and upwards, behind the

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // The page's service worker (served as sw.js): it keeps the files a visit
 // loads (the page, its style sheet, its scripts, those that load as a part

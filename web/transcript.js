@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // The transcript: everything the program writes and every line the person
 // hands over, in order, as text. It wraps at the screen's width and only

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // What if: the hours of the person's last report, to change freely, with
 // the figures and band those hours give beside the report's own, the

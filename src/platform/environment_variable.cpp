@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // The environment as the C library holds it, the same on POSIX systems and
 // on Windows; compiled into both platform files' libraries. (A page has no

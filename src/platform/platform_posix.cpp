@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // The platform seam on POSIX systems. It keeps to POSIX, with two
 // exceptions that are each behind a test: the stack backtrace, where the C

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // The platform seam in a web page. The program runs as WebAssembly on the
 // page's only thread; the page (web/page.js) is its terminal. A read or the

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // The platform seam on Windows. A console takes and gives UTF-16, converted
 // here from and to the program's UTF-8; redirected handles pass bytes.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // The end of the process in the build of a platform file with call tables,
 // shared by the POSIX and the Windows one.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // Shortest round-trip digits come from Dragonbox, told to break an exact tie
 // between two equally near shortest candidates towards the larger one, which

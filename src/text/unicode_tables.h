@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // The program's Unicode tables, from the Unicode Character Database 15.0.0
 // (UnicodeData.txt, DerivedCoreProperties.txt, PropList.txt).

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Quorvane developers
 # Cross builds take the newest Dragonbox of the build machine's folders
 # (cmake/dragonbox_from_build_machine.cmake): chosen by version, not by
 # name, so that 1.10 is newer than 1.9, whichever folder comes first.

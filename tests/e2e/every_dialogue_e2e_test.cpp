@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // Every dialogue a person can have, 0 to 24 hours of each device, 390,625
 // assessments in one session of the real program, each report held against

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // Hostile inputs that the other end-to-end suites do not already give the
 // program: a binary file, an endless line of zero bytes, a FIFO whose

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // Starts a program under resource limits, for the end-to-end harness, which
 // starts its children with posix_spawn and so cannot set them itself:

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // The program under memory pressure. With its data segment (the heap and
 // every private mapping) limited tighter and tighter, each run that starts

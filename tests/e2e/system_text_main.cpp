@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // Prints the program's system text for an error code, trimmed as the failure
 // report trims it, for the tests of the Windows build: Wine's texts are not

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // The binary on a pseudo-terminal, typed at as a person would: the
 // terminal echoes and edits each line itself, and Ctrl+D ends the input.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // The sessions in tests/data/transcripts, piped through the real binary. The
 // browser tests (tests/web) type the same sessions into the page and expect

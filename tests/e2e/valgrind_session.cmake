@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Quorvane developers
 # Runs one whole multi-assessment session under memcheck: no errors, and
 # every heap block freed.
 execute_process(

@@ -1,5 +1,6 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Quorvane developers
 # wine_or_skip.sh WINE PROGRAM [ARGUMENT...]: runs a Windows program under
 # Wine's loader, or, on a machine that cannot start that loader (a kernel
 # without 32-bit x86 programs cannot start wine32's), says so in the

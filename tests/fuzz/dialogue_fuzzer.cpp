@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // Drives the whole program over the scripted platform with arbitrary
 // input bytes, cut into blocks and its output taken in pieces as the first

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // Drives the whole program over the real POSIX platform file, its system
 // calls played from the input: the first byte says how many of the next

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // A fuzz session played over the scripted platform: its script set as the
 // platform's, the program run as its entry runs it, and what it did copied

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Quorvane developers
 # Runs one libFuzzer target over a corpus folder.
 #   FUZZER  the target            SEEDS    the checked-in corpus
 #   WORK    the corpus it grows   LIMIT    -max_total_time=S or -runs=N

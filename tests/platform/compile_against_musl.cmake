@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Quorvane developers
 # Compiles the POSIX platform file against a second C library: emscripten's
 # sysroot is musl, whose strerror_r is the POSIX form and which has no
 # backtrace(), so the file is compiled as on such a system (both builds of

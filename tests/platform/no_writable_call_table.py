@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Quorvane developers
 """Fails when the executable holds a pointer to one of the system calls that
 the platform file makes in a section that stays writable while it runs: a
 table that an overwrite could turn into a call of the attacker's choosing.

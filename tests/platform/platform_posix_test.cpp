@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // The POSIX platform file in-process, with its system calls replaced by a
 // script: interrupted and non-blocking calls, short writes, full disks and

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // The Windows platform file in-process, run under Wine: its console reads
 // and writes against scripted console calls (what a person types, Ctrl+C,

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // The whole program in-process over the POSIX platform file that ships (its
 // build with call tables), with one fault injected at each system call of three

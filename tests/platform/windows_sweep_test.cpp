@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // The whole program in-process over the Windows platform file (its scripted
 // build), run under Wine, with one fault injected at each transfer of two

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // The digit writers the platform files use directly, at the widths they
 // use them: a Windows error code (a DWORD), a stack address in sixteen

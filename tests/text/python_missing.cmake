@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Quorvane developers
 # Stands in for the Unicode table check when the build found no python3 to
 # run tools/generate_unicode_tables.py with.
 if("$ENV{QUORVANE_REQUIRE_UNICODE_DATA}" STREQUAL "1")

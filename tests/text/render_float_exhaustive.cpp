@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // Renders every binary32 bit pattern and checks each text against the exact
 // reference. Positive and negative patterns are taken together: the negative

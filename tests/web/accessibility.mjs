@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // The browser tests' one accessibility check: axe-core (pinned in
 // package-lock.json) on the page as it is at that moment, against WCAG 2.2

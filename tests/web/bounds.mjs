@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // How long anything in the browser tests may wait, and the one way to wait.
 // Every call to a browser, a driver or the page goes through within() (a

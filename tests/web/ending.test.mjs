@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // The ends of a run in the page, by keys and by the buttons a touch screen
 // needs: the end of input at the first and at the last question, Stop (the

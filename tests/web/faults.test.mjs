@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // Every call the program makes to the page, failed in turn: the page's read
 // or write function throws at its k-th call, for every k of a whole session

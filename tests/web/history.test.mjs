@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // Your results, kept on the person's own device: nothing is kept until they
 // choose; what is kept is the report's texts as the program printed them,

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // Your results to another device and back: exported as CSV and JSON, the
 // JSON imported into a fresh browser brings the same results, once; a file

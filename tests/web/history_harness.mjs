@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // What the tests of the page's results (history*.test.mjs) share: two
 // reports and their hours, what the section shows and keeps, and the ways

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // Your results as people and files really treat them: two tabs changing
 // them at once, a store the page cannot read, files with hours the program

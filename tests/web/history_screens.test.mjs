@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // Your results on a screen: at a phone's width the chart and the table fit,
 // in the light scheme and the dark, the chart's points in time order; axe

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // The result, kept: Save, Print and Share appear after a report and once
 // the program has ended, not before; Save downloads exactly what the

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // What the tests of the page's Save, Print and Share, and of its offline
 // copy, need beyond page_harness.mjs:

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // The page's policy (its own files only, nothing at all once loaded), and a
 // page that cannot load the program saying so instead of "running".

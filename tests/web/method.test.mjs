@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // The account of how the figures are worked out: closed at first, opened
 // with a click or with the keyboard, it shows the program's devices and

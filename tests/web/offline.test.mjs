@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // The page offline and on a home screen: after one visit its service worker
 // keeps the files the build lists for it (the page's four) and nothing

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // The page's account of the figures and its scale follow the program's own
 // constants, which program_constants.cpp writes from the program's headers:

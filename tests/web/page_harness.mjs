@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // Shared by the browser tests: the page served from the loopback (gzipped
 // when the browser asks, as a real host serves it), a browser of the engine

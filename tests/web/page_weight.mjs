@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // What a first visit loads weighs at most 32 KiB as a host serves it,
 // compressed by `gzip -9n`: the page, its style sheet, its first script and

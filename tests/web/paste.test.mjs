@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // Pasting, as a person pastes (copied with Ctrl+C, pasted with Ctrl+V): a
 // block of lines is handed over line by line, empty lines too, and the rest

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // Phone keyboards as they really behave, each replayed as a trace: in
 // Chromium with its DevTools input (trusted keys, compositions and

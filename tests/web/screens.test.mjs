@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // The page on every screen: on a phone (360 by 740, touch) and at 320 CSS
 // pixels nothing is cut or scrolled sideways and the field is in view; the

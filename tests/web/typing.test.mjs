@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // Sessions typed into the page in every way text reaches a field: key by
 // key with the field's own editing, inserted without a key (an emoji

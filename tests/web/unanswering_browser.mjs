@@ -1,5 +1,6 @@
 #!/usr/bin/env node
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // A browser, or a WebDriver, that never answers, for unstarted_browser.mjs.
 // In WebKitWebDriver's place (given --port=N) it listens on that port and

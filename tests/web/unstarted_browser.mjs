@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // A browser file whose browser or driver never starts ends by itself, long
 // before ctest's limit for it: its first start uses every attempt and fails

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // What if: after a report, the report's hours to change; each change shows
 // at once the figures, the band, the difference and what one hour less of

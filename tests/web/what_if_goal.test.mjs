@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // A goal: the what-if's hours kept, where results are kept, as the goal the
 // chart draws as a line and the table measures each result against; the

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // The what-if's figures are the program's report's: for every one of the
 // 25^4 combinations of hours (0, not used, to 24 for each device), the

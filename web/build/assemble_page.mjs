@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // Makes the page's folder from its sources, the program as emscripten built
 // it, and the program's own constants (program_constants.cpp, as JSON):
@@ -50,7 +51,11 @@ const kEntry = 'page.js';
 // Sources of web/ that are not the page's modules.
 const kNotModules = new Set(['service_worker.js']);
 const kIconSizes = [192, 512];
+// The licence line each file of the page starts with; `reuse lint` reads
+// past it, as it is not this file's own.
+// REUSE-IgnoreStart
 const kLicence = 'SPDX-License-Identifier: MIT';
+// REUSE-IgnoreEnd
 const kRsvgConvert = process.env.QUORVANE_RSVG_CONVERT || 'rsvg-convert';
 const kEsbuild = process.env.QUORVANE_ESBUILD || 'esbuild';
 const kPngquant = process.env.QUORVANE_PNGQUANT || 'pngquant';

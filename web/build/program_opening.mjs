@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // What the program writes before it first reads: its banner, introduction
 // and the name question, as the page's build finds it by running the

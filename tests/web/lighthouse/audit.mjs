@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Quorvane developers
 
 // Lighthouse's audit of the page, with its mobile settings (a mid-range
 // phone on a slow 4G network, simulated), the page served gzipped from the
