@@ -9,7 +9,7 @@
 // program's own code gives for them. The section where a person sees and
 // changes all this (results_section.js) loads when it is first opened.
 
-import {hoursByDevice} from './results_format.js';
+import {hoursByDevice, timeOf} from './results_format.js';
 import {Refusal, ResultStore, StoreUnavailable} from './results_store.js';
 
 const kFigures = ['hourly', 'daily', 'yearly', 'band'];
@@ -29,6 +29,28 @@ export function whyNot(error) {
   }
   return 'the browser did not keep the change';
 }
+
+// What is kept once the store has kept `added` too: the results newest
+// first, as the store gives them.
+export function withAdded(kept, added) {
+  const fresh = added.map((result) => ({result, time: timeOf(result)}))
+      .sort((a, b) => b.time - a.time);
+  const results = [];
+  let next = 0;
+  for (const result of kept.results) {
+    const time = timeOf(result);
+    while (next < fresh.length && fresh[next].time > time) {
+      results.push(fresh[next++].result);
+    }
+    results.push(result);
+  }
+  results.push(...fresh.slice(next).map(({result}) => result));
+  return {...kept, results};
+}
+
+// What is kept once the result of that date and time is deleted.
+export const withoutOne = (kept, at) =>
+  ({...kept, results: kept.results.filter((result) => result.at !== at)});
 
 export class ResultKeeper {
   // `calls` is a promise of the program's calls (program.js).
@@ -91,12 +113,21 @@ export class ResultKeeper {
     return this.chain;
   }
 
-  // Makes a change to the store, reads what is kept again and gives the
-  // change's value; or says why not, after `refusal`, and gives undefined.
-  async change(refusal, make) {
+  // Makes a change to the store and gives the change's value; or says why
+  // not, after `refusal`, and gives undefined. What is shown then follows
+  // the change: `follow(kept, value)` gives what is kept after it, where
+  // that is plain, for reading ten thousand results again after each
+  // change held the page up; otherwise the store is read again. A change
+  // another tab made meanwhile is read when that tab's word of it comes.
+  async change(refusal, make, follow = null) {
     try {
       const value = await make(this.store);
-      await this.reload();
+      if (follow === null) {
+        await this.reload();
+      } else {
+        this.kept = follow(this.kept, value);
+        this.shown();
+      }
       return value;
     } catch (error) {
       this.say(`${refusal}: ${whyNot(error)}. What was kept is as it was.`);
@@ -112,8 +143,9 @@ export class ResultKeeper {
     if (figures === null) {
       return 'Those hours are not ones Quorvane takes.';
     }
+    const goal = {hours: hoursByDevice(hours), ...figures};
     const kept = await this.serially(() => this.change('Your goal was not kept', (store) =>
-      store.setGoal({hours: hoursByDevice(hours), ...figures})));
+      store.setGoal(goal), (now) => ({...now, goal})));
     return kept === undefined ? this.status.textContent :
       `Your goal is kept: ${figures.hourly} gCO2e an hour.`;
   }
@@ -134,7 +166,7 @@ export class ResultKeeper {
     this.serially(async () => {
       if (this.store !== null && this.kept.choice.keep) {
         await this.change('This result was not kept', (store) =>
-          store.add([result], {moveAside: true}));
+          store.add([result], {moveAside: true}), (kept, {added}) => withAdded(kept, added));
       }
     });
   }

@@ -10,7 +10,7 @@
 import {kProgram} from './program_constants.js';
 import {exportCsv, exportJson, hoursOf, kLargestImport, readExport, sameGoal}
   from './results_format.js';
-import {agrees, whyNot} from './results_keeper.js';
+import {agrees, whyNot, withAdded, withoutOne} from './results_keeper.js';
 import {ResultStore} from './results_store.js';
 import {ResultsView, when} from './results_view.js';
 import {download, fileName} from './save_print_share.js';
@@ -90,14 +90,15 @@ export class ResultsSection {
       return;
     }
     const choice = await keeper.change(keep ? 'Your results are not kept' :
-      'Results are still kept', (store) => store.setChoice({keep}));
+      'Results are still kept', (store) => store.setChoice({keep}),
+    (kept, now) => ({...kept, choice: now}));
     if (choice === undefined) {
       return;
     }
     if (keep) {
       this.say('Your results are kept on this device from now on.');
       await keeper.change('This visit\'s results were not kept', (store) =>
-        store.add(keeper.visit, {moveAside: true}));
+        store.add(keeper.visit, {moveAside: true}), (kept, {added}) => withAdded(kept, added));
       this.askToPersist();
     } else if (keeper.kept.results.length > 0 || keeper.kept.unreadable > 0) {
       this.ask(() => `Results are no longer kept. Delete ` +
@@ -166,7 +167,8 @@ export class ResultsSection {
   async deleteOne(at) {
     const {keeper} = this;
     keeper.visit = keeper.visit.filter((result) => result.at !== at);
-    if (await keeper.change('The result was not deleted', (store) => store.deleteOne(at))) {
+    if (await keeper.change('The result was not deleted', (store) => store.deleteOne(at),
+        (kept) => withoutOne(kept, at))) {
       this.say(`The result of ${when(at)} was deleted.`);
       // The keyboard goes on from the newest result left, or from the choice.
       (document.querySelector('#results-table tbody button') ?? this.ui.keep).focus();
@@ -233,6 +235,8 @@ export class ResultsSection {
     }
     try {
       const {added, already} = await keeper.store.add(results);
+      keeper.kept = withAdded(keeper.kept, added);
+      keeper.shown();
       this.say(`${file.name}: ${added.length} result${added.length === 1 ? '' : 's'} added, ` +
           `${already} kept already.`);
     } catch (error) {
@@ -240,7 +244,6 @@ export class ResultsSection {
       await keeper.reload();
       return undefined;
     }
-    await keeper.reload();
     const kept = keeper.kept.goal;
     if (goal === null || sameGoal(kept, goal)) {
       return undefined;

@@ -162,11 +162,12 @@ export class ResultStore {
   // refuses the change, with its reason, where it gives one.
   setChoice(change, unless = () => null) {
     return this.transaction('readwrite', async ({results, settings}) => {
-      const choice = {...await ResultStore.choiceIn(settings), ...change};
-      const why = unless(await ResultStore.choiceIn(settings));
+      const now = await ResultStore.choiceIn(settings);
+      const why = unless(now);
       if (why !== null) {
         throw new Refusal(why);
       }
+      const choice = {...now, ...change};
       settings.put(choice, kChoiceKey);
       if (!choice.names) {
         const named = (await settled(results.getAll())).filter((record) => 'name' in record);

@@ -9,13 +9,13 @@ import {kProgram} from './program_constants.js';
 import {hoursOf, timeOf} from './results_format.js';
 import {along, drawBands, kEdges, svgElement} from './scale.js';
 
-const kRowsAtATime = 100;
+const kRowsAtATime = 50;
 // The chart's plot, in its viewBox.
 const [kLeft, kRight, kTop, kBottom] = [30, 292, 6, 96];
 
 // A date and time as a person reads it, with the era where the year alone
 // would not say it (years before 1000, and before the common era). The
-// formatters are made once: making one for each of a hundred rows took
+// formatters are made once: making one for each of a page of rows took
 // longer than the rest of the table.
 const kWhen = {year: 'numeric', month: 'short', day: 'numeric', hour: 'numeric',
   minute: '2-digit'};
@@ -48,6 +48,7 @@ export class ResultsView {
     this.elements = {chart, table, more, goal};
     this.shownRows = kRowsAtATime;
     this.results = [];
+    this.drawn = null;  // {columns, body, rowOf}: the table drawn, and its row of each result
     more.addEventListener('click', () => {
       this.shownRows += kRowsAtATime;
       this.drawTable();
@@ -86,48 +87,89 @@ export class ResultsView {
     return difference === '0' || difference === '-0' || difference.startsWith('-');
   }
 
+  // Draws the newest rows. Rows of results shown before are kept as they
+  // are, only those that come or go changing: a table drawn anew laid out
+  // every cell again, which with each change took longer than the change.
   drawTable() {
     const {results, elements} = this;
     const rows = results.slice(0, this.shownRows);
-    elements.table.replaceChildren(...(rows.length > 0 ? [ResultsView.table(rows,
-      this.fromGoal)] : []));
+    const withNames = rows.some(({name}) => name !== undefined);
+    const columns = `${withNames} ${this.fromGoal === null ? '' : JSON.stringify(this.goal)}`;
+    if (rows.length === 0) {
+      elements.table.replaceChildren();
+      this.drawn = null;
+    } else {
+      if (this.drawn?.columns !== columns) {
+        const table = ResultsView.table(withNames, this.fromGoal !== null);
+        elements.table.replaceChildren(table);
+        this.drawn = {columns, body: table.tBodies[0], rowOf: new Map()};
+      }
+      this.drawRows(rows, withNames);
+    }
     const rest = results.length - rows.length;
     elements.more.hidden = rest <= 0;
     elements.more.textContent = `Show ${Math.min(rest, kRowsAtATime)} more of ${rest} older`;
   }
 
-  static table(results, fromGoal) {
-    const withNames = results.some(({name}) => name !== undefined);
+  // The table's body holds the rows of `rows`, in order; the rows of the
+  // results it held already stay.
+  drawRows(rows, withNames) {
+    const {body, rowOf} = this.drawn;
+    const wanted = new Set(rows);
+    for (const [result, row] of rowOf) {
+      if (!wanted.has(result)) {
+        row.remove();
+        rowOf.delete(result);
+      }
+    }
+    let next = body.firstChild;
+    for (const result of rows) {
+      let row = rowOf.get(result);
+      if (row === undefined) {
+        row = this.row(result, withNames);
+        rowOf.set(result, row);
+      }
+      if (row === next) {
+        next = next.nextSibling;
+      } else {
+        body.insertBefore(row, next);
+      }
+    }
+  }
+
+  static table(withNames, withGoal) {
     const head = ['Date and time', 'Hours a day', 'Hourly', 'Daily', 'Yearly', 'Band',
-      ...(fromGoal === null ? [] : ['From your goal']), ...(withNames ? ['Name'] : []),
-      'Delete'];
+      ...(withGoal ? ['From your goal'] : []), ...(withNames ? ['Name'] : []), 'Delete'];
     const table = document.createElement('table');
     table.setAttribute('aria-labelledby', 'results-table-title');
     table.createTHead().insertRow().append(...head.map((text) =>
       cell('th', text, {scope: 'col'})));
-    const body = table.createTBody();
-    for (const result of results) {
-      const row = body.insertRow();
-      const shown = when(result.at);
-      const hours = hoursOf(result);
-      const used = kProgram.devices.filter((device, position) => hours[position] > 0)
-          .map(({name}) => `${name} ${result.hours[name]}`).join(', ');
-      const button = cell('button', 'Delete', {type: 'button'});
-      button.dataset.at = result.at;
-      button.setAttribute('aria-label', `Delete the result of ${shown}`);
-      row.append(cell('th', '', {scope: 'row'}), cell('td', used || 'none'),
-          ...[result.hourly, result.daily, result.yearly].map((figure) =>
-            cell('td', figure, {className: 'figure'})),
-          cell('td', result.band), ...(fromGoal === null ? [] : [cell('td', (() => {
-            const difference = fromGoal(result);
-            return ResultsView.reaches(difference) ? `reached (${difference})` : `+${difference}`;
-          })(), {className: 'figure'})]),
-          ...(withNames ? [cell('td', result.name ?? '')] : []),
-          cell('td', ''));
-      row.cells[0].append(cell('time', shown, {dateTime: result.at}));
-      row.lastChild.append(button);
-    }
+    table.createTBody();
     return table;
+  }
+
+  row(result, withNames) {
+    const {fromGoal} = this;
+    const row = document.createElement('tr');
+    const shown = when(result.at);
+    const hours = hoursOf(result);
+    const used = kProgram.devices.filter((device, position) => hours[position] > 0)
+        .map(({name}) => `${name} ${result.hours[name]}`).join(', ');
+    const button = cell('button', 'Delete', {type: 'button'});
+    button.dataset.at = result.at;
+    button.setAttribute('aria-label', `Delete the result of ${shown}`);
+    row.append(cell('th', '', {scope: 'row'}), cell('td', used || 'none'),
+        ...[result.hourly, result.daily, result.yearly].map((figure) =>
+          cell('td', figure, {className: 'figure'})),
+        cell('td', result.band), ...(fromGoal === null ? [] : [cell('td', (() => {
+          const difference = fromGoal(result);
+          return ResultsView.reaches(difference) ? `reached (${difference})` : `+${difference}`;
+        })(), {className: 'figure'})]),
+        ...(withNames ? [cell('td', result.name ?? '')] : []),
+        cell('td', ''));
+    row.cells[0].append(cell('time', shown, {dateTime: result.at}));
+    row.lastChild.append(button);
+    return row;
   }
 
   // The hourly figure of each result along the time it was reported, over

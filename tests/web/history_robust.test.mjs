@@ -345,9 +345,12 @@ test(`${kEngine}: with ten thousand results kept, keeping, deleting and importin
   await openSection(tab);
   await waitFor('10,002 kept', () => tab.evaluate(() =>
     /: 10002 kept/.test(document.getElementById('results-count').textContent)));
-  const rows = await tab.evaluate(() => document.querySelectorAll('#results-table tbody tr')
-      .length);
-  assert.ok(rows <= 100, `${rows} rows built`);
+  // A page of rows is built, and the button for more counts the rest.
+  const {rows, more} = await tab.evaluate(() => ({
+    rows: document.querySelectorAll('#results-table tbody tr').length,
+    more: document.getElementById('results-more').textContent}));
+  const older = Number(/ of (\d+) older$/.exec(more)?.[1]);
+  assert.ok(rows > 0 && rows < 1000 && rows + older === 10002, `${rows} rows built; "${more}"`);
   // The measure sees the page's tasks: one made to take 150 ms is seen.
   const made = await longestTask(tab, () => tab.evaluate(() => new Promise((resolve) => {
     setTimeout(() => {
@@ -364,7 +367,7 @@ test(`${kEngine}: with ten thousand results kept, keeping, deleting and importin
   const importing = await longestTask(tab, async () => {
     const many = exportOf(copies(first, 5800, 3600000));
     assert.ok(many.length > 1000000 && many.length <= 1048576, `${many.length} bytes`);
-    await (kEngine === 'chromium' ? pickFile : importFile)(tab, 'many.json', many);
+    await (kEngine === 'webkit' ? importFile : pickFile)(tab, 'many.json', many);
     await waitForStatus(tab, /^many\.json: 5800 results added, 0 kept already\.$/);
   });
   const deleting = await longestTask(tab, async () => {
