@@ -200,12 +200,13 @@ export async function inEachColourScheme(shared, body) {
   }
 }
 
-// A fresh tab with the program started and asking for the name. `finish`
-// checks that the page loaded only its own files, once, and logged no error
-// or warning (a policy violation would be one, unless the test provokes
-// them; `expectedProblems` matches others a test provokes), then closes it.
-export async function openPage(browser, {viewport, beforeLoad} = {}) {
-  const server = await servePage();
+// A fresh tab with the program started and asking for the name, the page
+// served as servePage serves it (with `replaced`). `finish` checks that the
+// page loaded only its own files, once, and logged no error or warning (a
+// policy violation would be one, unless the test provokes them;
+// `expectedProblems` matches others a test provokes), then closes it.
+export async function openPage(browser, {viewport, beforeLoad, replaced} = {}) {
+  const server = await servePage({replaced});
   const tab = await browser.newTab();
   if (viewport) {
     await tab.setViewport(viewport);
