@@ -44,6 +44,9 @@ export class ResultKeeper {
     // has been asked for, and till then the choice can be made, and waits.
     this.unavailable = false;
     this.shown = () => this.showCount();  // the section, once open, shows more
+    // Told each time what is kept has been read again (after a change, this
+    // tab's or another's): the what-if, once open, follows the choice.
+    this.keptChanged = () => {};
     this.chain = this.start();
   }
 
@@ -70,6 +73,7 @@ export class ResultKeeper {
   async reload() {
     this.kept = await this.store.load();
     this.shown();
+    this.keptChanged();
   }
 
   showCount() {

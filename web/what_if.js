@@ -58,6 +58,7 @@ export class WhatIf {
     this.reset = make('button', {type: 'button'}, 'Back to your report\'s hours');
     this.reset.addEventListener('click', () => this.setHours(this.own));
     this.goal = make('button', {type: 'button', hidden: true}, 'Keep as my goal');
+    this.answer = null;  // the what-if of the hours shown
     this.goal.addEventListener('click', async () => {
       this.status.textContent = await this.goals.keep(this.current());
     });
@@ -102,6 +103,12 @@ export class WhatIf {
     });
   }
 
+  // Keep as my goal: where results are kept (as the person may choose at
+  // any time, here or in another tab), for hours that have figures.
+  showGoal() {
+    this.goal.hidden = !this.goals.canKeep() || this.answer === null;
+  }
+
   update() {
     const changed = this.current();
     const answer = changed.some(Number.isNaN) ? null : this.calls.whatIf(this.own, changed);
@@ -110,7 +117,8 @@ export class WhatIf {
       hours.setAttribute('aria-invalid', String(Number.isNaN(changed[position]) ||
         (answer === null && changed[position] !== 0)));
     });
-    this.goal.hidden = !this.goals.canKeep() || answer === null;
+    this.answer = answer;
+    this.showGoal();
     const head = make('tr');
     head.append(...['Figure', 'Yours', 'What if', 'Difference'].map((text) =>
       make('th', {scope: 'col'}, text)));
