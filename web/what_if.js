@@ -26,6 +26,16 @@ function make(tag, attributes = {}, text = undefined) {
   return element;
 }
 
+const kColumns = ['Figure', 'Yours', 'What if', 'Difference'];
+
+// A cell of the figures, which names its column for a narrow screen, where
+// each cell has a line of its own (page.css).
+function cell(column, text, className = '') {
+  const made = make('td', {className}, text);
+  made.dataset.column = column;
+  return made;
+}
+
 export class WhatIf {
   // `body` is the section's body; `calls` the program's calls; `goals`
   // says whether a goal can be kept (canKeep(), where results are kept) and
@@ -120,20 +130,21 @@ export class WhatIf {
     this.answer = answer;
     this.showGoal();
     const head = make('tr');
-    head.append(...['Figure', 'Yours', 'What if', 'Difference'].map((text) =>
+    head.append(...kColumns.map((text) =>
       make('th', {scope: 'col'}, text)));
     const rows = kFigures.map(([figure, title]) => {
       const row = make('tr');
-      row.append(make('th', {scope: 'row'}, `${title}, gCO2e`), make('td', {className: 'figure'},
-          own[figure]), make('td', {className: 'figure'}, answer?.figures[figure] ?? '—'),
-      make('td', {className: 'figure'}, answer === null ? '—' :
-        signed(answer.difference[figure]) + (figure === 'hourly' && answer.percent !== null ?
-          ` (${signed(String(answer.percent))}%)` : '')));
+      row.append(make('th', {scope: 'row'}, `${title}, gCO2e`),
+          cell(kColumns[1], own[figure], 'figure'),
+          cell(kColumns[2], answer?.figures[figure] ?? '—', 'figure'),
+          cell(kColumns[3], answer === null ? '—' : signed(answer.difference[figure]) +
+            (figure === 'hourly' && answer.percent !== null ?
+              ` (${signed(String(answer.percent))}%)` : ''), 'figure'));
       return row;
     });
     const band = make('tr');
-    band.append(make('th', {scope: 'row'}, 'Band'), make('td', {}, own.band),
-        make('td', {}, answer?.figures.band ?? '—'), make('td'));
+    band.append(make('th', {scope: 'row'}, 'Band'), cell(kColumns[1], own.band),
+        cell(kColumns[2], answer?.figures.band ?? '—'), make('td'));
     const body = make('tbody');
     body.append(...rows, band);
     const thead = make('thead');
