@@ -149,6 +149,7 @@ function whatIfWhenAsked(calls, kept) {
             keep: (hours) => keeper.keepGoal(hours),
           });
           made.setOwn(own);
+          keeper.keptChanged = () => made.showGoal();
           return made;
         });
   });

@@ -51,7 +51,9 @@ export function runProgram(program, handlers) {
 
 // The program's code for the page to call (web/program_calls.cpp), once
 // the compiled `program` is ready. Hours are given as an array in the order
-// of kProgram.devices; texts come back as the program prints them.
+// of kProgram.devices; texts come back as the program prints them. The
+// page's tests may be handed the same calls (window.quorvaneTestCalls, set
+// before the page loads), to call them as the page does.
 export async function programCalls(program) {
   const module = await new Promise((resolve, reject) => {
     createQuorvane({instantiateWasm: instantiate(program, reject), noInitialRun: true,
@@ -65,7 +67,7 @@ export async function programCalls(program) {
   const setHours = (at, hours) => module.HEAP32.set(hours.slice(0, count), at / 4);
   const piece = module._quorvane_reply_piece();
   const pieceSize = 1024;
-  return {
+  const calls = {
     // {hourly, daily, yearly, band} for hours a day of each device, or null
     // where no dialogue could give them (hours that are not 0, for a device
     // not used, or what the hours question accepts).
@@ -93,4 +95,6 @@ export async function programCalls(program) {
       return module._quorvane_hours_reply();
     },
   };
+  globalThis.quorvaneTestCalls?.(calls);
+  return calls;
 }

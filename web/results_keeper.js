@@ -67,6 +67,9 @@ export class ResultKeeper {
     // has been asked for, and till then the choice can be made, and waits.
     this.unavailable = false;
     this.shown = () => this.showCount();  // the section, once open, shows more
+    // Told each time what is kept has changed (in this tab or another): the
+    // what-if, once open, follows the choice.
+    this.keptChanged = () => {};
     this.chain = this.start();
   }
 
@@ -91,8 +94,14 @@ export class ResultKeeper {
   }
 
   async reload() {
-    this.kept = await this.store.load();
+    this.hold(await this.store.load());
+  }
+
+  // What is kept now, shown wherever it is shown.
+  hold(kept) {
+    this.kept = kept;
     this.shown();
+    this.keptChanged();
   }
 
   showCount() {
@@ -125,8 +134,7 @@ export class ResultKeeper {
       if (follow === null) {
         await this.reload();
       } else {
-        this.kept = follow(this.kept, value);
-        this.shown();
+        this.hold(follow(this.kept, value));
       }
       return value;
     } catch (error) {

@@ -235,8 +235,7 @@ export class ResultsSection {
     }
     try {
       const {added, already} = await keeper.store.add(results);
-      keeper.kept = withAdded(keeper.kept, added);
-      keeper.shown();
+      keeper.hold(withAdded(keeper.kept, added));
       this.say(`${file.name}: ${added.length} result${added.length === 1 ? '' : 's'} added, ` +
           `${already} kept already.`);
     } catch (error) {

@@ -27,6 +27,16 @@ function make(tag, attributes = {}, text = undefined) {
   return element;
 }
 
+const kColumns = ['Figure', 'Yours', 'What if', 'Difference'];
+
+// A cell of the figures, which names its column for a narrow screen, where
+// each cell has a line of its own (page.css).
+function cell(column, text, className = '') {
+  const made = make('td', {className}, text);
+  made.dataset.column = column;
+  return made;
+}
+
 export class WhatIf {
   // `body` is the section's body; `calls` the program's calls; `goals`
   // says whether a goal can be kept (canKeep(), where results are kept) and
@@ -59,6 +69,7 @@ export class WhatIf {
     this.reset = make('button', {type: 'button'}, 'Back to your report\'s hours');
     this.reset.addEventListener('click', () => this.setHours(this.own));
     this.goal = make('button', {type: 'button', hidden: true}, 'Keep as my goal');
+    this.answer = null;  // the what-if of the hours shown
     this.goal.addEventListener('click', async () => {
       this.status.textContent = await this.goals.keep(this.current());
     });
@@ -103,6 +114,12 @@ export class WhatIf {
     });
   }
 
+  // Keep as my goal: where results are kept (as the person may choose at
+  // any time, here or in another tab), for hours that have figures.
+  showGoal() {
+    this.goal.hidden = !this.goals.canKeep() || this.answer === null;
+  }
+
   update() {
     const changed = this.current();
     const answer = changed.some(Number.isNaN) ? null : this.calls.whatIf(this.own, changed);
@@ -111,22 +128,24 @@ export class WhatIf {
       hours.setAttribute('aria-invalid', String(Number.isNaN(changed[position]) ||
         (answer === null && changed[position] !== 0)));
     });
-    this.goal.hidden = !this.goals.canKeep() || answer === null;
+    this.answer = answer;
+    this.showGoal();
     const head = make('tr');
-    head.append(...['Figure', 'Yours', 'What if', 'Difference'].map((text) =>
+    head.append(...kColumns.map((text) =>
       make('th', {scope: 'col'}, text)));
     const rows = kFigures.map(([figure, title]) => {
       const row = make('tr');
-      row.append(make('th', {scope: 'row'}, `${title}, gCO2e`), make('td', {className: 'figure'},
-          own[figure]), make('td', {className: 'figure'}, answer?.figures[figure] ?? '—'),
-      make('td', {className: 'figure'}, answer === null ? '—' :
-        signed(answer.difference[figure]) + (figure === 'hourly' && answer.percent !== null ?
-          ` (${signed(String(answer.percent))}%)` : '')));
+      row.append(make('th', {scope: 'row'}, `${title}, gCO2e`),
+          cell(kColumns[1], own[figure], 'figure'),
+          cell(kColumns[2], answer?.figures[figure] ?? '—', 'figure'),
+          cell(kColumns[3], answer === null ? '—' : signed(answer.difference[figure]) +
+            (figure === 'hourly' && answer.percent !== null ?
+              ` (${signed(String(answer.percent))}%)` : ''), 'figure'));
       return row;
     });
     const band = make('tr');
-    band.append(make('th', {scope: 'row'}, 'Band'), make('td', {}, own.band),
-        make('td', {}, answer?.figures.band ?? '—'), make('td'));
+    band.append(make('th', {scope: 'row'}, 'Band'), cell(kColumns[1], own.band),
+        cell(kColumns[2], answer?.figures.band ?? '—'), make('td'));
     const body = make('tbody');
     body.append(...rows, band);
     const thead = make('thead');

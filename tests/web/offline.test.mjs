@@ -23,35 +23,12 @@ import {promisify} from 'node:util';
 
 import {kLoadSeconds, kStartingSeconds, testMilliseconds, waitForValue, waitUntilTrue, within}
   from './bounds.mjs';
-import {assertOutputs, browserForTheseTests, kEngine, kNameQuestion, kOfflineFiles, openPage,
-  servePage, transcript, waitForEnd, waitForStdout} from './page_harness.mjs';
+import {assertOutputs, browserForTheseTests, keptForOffline, kEngine, kNameQuestion, kNoNetwork,
+  kOfflineFiles, networkOff, openPage, servePage, transcript, waitForEnd, waitForStdout}
+  from './page_harness.mjs';
 
 const browser = browserForTheseTests();
 const pageDir = process.env.QUORVANE_PAGE_DIR;
-
-// Until the service worker controls the page, which it does once it has
-// kept every file (it is installed, then activated, then claims the page).
-async function keptForOffline(tab) {
-  return waitForValue('the service worker to control the page', () => tab.evaluate(async () => {
-    if (!navigator.serviceWorker?.controller) {
-      return undefined;
-    }
-    const names = await caches.keys();
-    const cache = await caches.open(names[0]);
-    return {names, urls: (await cache.keys()).map((request) => request.url)};
-  }));
-}
-
-async function networkOff(tab, server) {
-  await server.close();
-  if (kEngine === 'chromium') {
-    await tab.page.setOfflineMode(true);
-  }
-}
-
-// The browser's check for a new sw.js, which fails with no network, may
-// be logged as a failed load.
-const kNoNetwork = /ERR_INTERNET_DISCONNECTED|ERR_CONNECTION_REFUSED|Failed to load resource|service ?worker|sw\.js/i;
 
 test(`${kEngine}: after one visit the page runs a whole session with the network off`,
     {timeout: testMilliseconds()}, async () => {

@@ -14,7 +14,7 @@ import {after, before} from 'node:test';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-import {waitUntilTrue} from './bounds.mjs';
+import {waitForValue, waitUntilTrue} from './bounds.mjs';
 import {kColourSchemes, kCopy, kEngine, kPaste, startBrowser} from './browsers.mjs';
 
 export {kEngine};
@@ -54,6 +54,32 @@ export function assertVisitLoads(requests) {
   assert.deepEqual(requests.filter((url) => !kSiteFiles.includes(url)), [], 'only the site\'s');
   assert.deepEqual(kPageFiles.filter((url) => !requests.includes(url)), [], 'the page whole');
 }
+
+// Until the service worker controls the page, which it does once it has
+// kept every file (it is installed, then activated, then claims the page).
+export async function keptForOffline(tab) {
+  return waitForValue('the service worker to control the page', () => tab.evaluate(async () => {
+    if (!navigator.serviceWorker?.controller) {
+      return undefined;
+    }
+    const names = await caches.keys();
+    const cache = await caches.open(names[0]);
+    return {names, urls: (await cache.keys()).map((request) => request.url)};
+  }));
+}
+
+// The network gone: the page's server stopped, and in Chromium the tab's
+// network emulated offline as well.
+export async function networkOff(tab, server) {
+  await server.close();
+  if (kEngine === 'chromium') {
+    await tab.page.setOfflineMode(true);
+  }
+}
+
+// The browser's check for a new sw.js, which fails with no network, may
+// be logged as a failed load (finish's expectedProblems).
+export const kNoNetwork = /ERR_INTERNET_DISCONNECTED|ERR_CONNECTION_REFUSED|Failed to load resource|service ?worker|sw\.js/i;
 
 const kTypes = {
   '.html': 'text/html; charset=utf-8',
@@ -201,12 +227,13 @@ export async function inEachColourScheme(shared, body) {
   }
 }
 
-// A fresh tab with the program started and asking for the name. `finish`
-// checks that the page loaded only its own files, once, and logged no error
-// or warning (a policy violation would be one, unless the test provokes
-// them; `expectedProblems` matches others a test provokes), then closes it.
-export async function openPage(browser, {viewport, beforeLoad} = {}) {
-  const server = await servePage();
+// A fresh tab with the program started and asking for the name, the page
+// served as servePage serves it (with `replaced`). `finish` checks that the
+// page loaded only its own files, once, and logged no error or warning (a
+// policy violation would be one, unless the test provokes them;
+// `expectedProblems` matches others a test provokes), then closes it.
+export async function openPage(browser, {viewport, beforeLoad, replaced} = {}) {
+  const server = await servePage({replaced});
   const tab = await browser.newTab();
   if (viewport) {
     await tab.setViewport(viewport);

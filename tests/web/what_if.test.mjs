@@ -14,35 +14,9 @@ import {axeViolations} from './accessibility.mjs';
 import {waitUntilTrue} from './bounds.mjs';
 import {browserForTheseTests, kEngine, kSessionInBand, openPage, waitForStdout}
   from './page_harness.mjs';
+import {setHours, toggleUsed, waitForWhatIf} from './what_if_harness.mjs';
 
 const browser = browserForTheseTests();
-
-// What the what-if shows: its table's rows as text, and the savings.
-const shown = (tab) => tab.evaluate(() => ({
-  rows: [...document.querySelectorAll('#what-if-body tbody tr')].map((row) =>
-    [...row.cells].map((cell) => cell.textContent)),
-  savings: [...document.querySelectorAll('#what-if-body ol li')].map((item) => item.textContent),
-  hours: [...document.querySelectorAll('#what-if-body input[type="number"]')].map((field) =>
-    field.value),
-}));
-
-async function waitForWhatIf(tab, hourly) {
-  let last = null;
-  await waitUntilTrue(`the what-if to show ${hourly} an hour`, async () => {
-    last = await shown(tab);
-    return last.rows[0]?.[2] === hourly;
-  }, {seen: () => last});
-  return last;
-}
-
-// Changes a control as a person does, with the events a browser sends.
-const setHours = (tab, position, value) => tab.evaluate((at, text) => {
-  const field = document.getElementById(`what-if-hours-${at}`);
-  field.value = text;
-  field.dispatchEvent(new Event('input', {bubbles: true}));
-}, position, value);
-const toggleUsed = (tab, position) => tab.evaluate((at) =>
-  document.getElementById(`what-if-used-${at}`).click(), position);
 
 // The hourly, daily and yearly figures of the last report the program
 // printed.

@@ -3,9 +3,11 @@
 
 // A goal: the what-if's hours kept, where results are kept, as the goal the
 // chart draws as a line and the table measures each result against; the
-// newest result says whether it reaches it. The goal goes into the JSON
-// export and comes back on import; an export without one still imports,
-// and an import never replaces a goal kept without asking.
+// newest result says whether it reaches it. The what-if offers to keep one
+// as soon as results are kept, and no longer once they are not, whichever
+// tab the choice is made in. The goal goes into the JSON export and comes
+// back on import; an export without one still imports, and an import never
+// replaces a goal kept without asking.
 
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
@@ -14,10 +16,14 @@ import {waitUntilTrue} from './bounds.mjs';
 import {browserForTheseTests, kEngine, kNameQuestion, openPage, waitForStdout}
   from './page_harness.mjs';
 import {catchDownloads} from './keeping_harness.mjs';
-import {exported, importFile, openSection, seen, stored, twoKept, waitForRows, waitForStatus}
-  from './history_harness.mjs';
+import {exported, importFile, kFirst, openSection, seen, stored, twoKept, waitForRows,
+  waitForStatus} from './history_harness.mjs';
 
 const browser = browserForTheseTests();
+// Tabs of one profile share their storage, but in WebKit, whose driver
+// gives each tab a browser of its own.
+const kTabsShareStorage = kEngine !== 'webkit' ||
+    'each WebKit tab is a MiniBrowser of its own, with storage of its own';
 
 const goalShown = (tab) => tab.evaluate(() => ({
   said: document.getElementById('results-goal').textContent,
@@ -46,6 +52,63 @@ async function keepGoal(tab, hours) {
     /^Your goal is kept: /.test(document.querySelector('#what-if-body [role="status"]')
         ?.textContent ?? '')));
 }
+
+// Whether the what-if shows Keep as my goal.
+const goalOffered = (tab) => tab.evaluate(() => [...document.querySelectorAll(
+    '#what-if-body button')].some((button) => button.textContent === 'Keep as my goal' &&
+  !button.hidden));
+
+async function waitForGoalOffered(tab, offered, why) {
+  await waitUntilTrue(`Keep as my goal to be ${offered ? 'shown' : 'hidden'} ${why}`,
+      async () => (await goalOffered(tab)) === offered,
+      {seen: async () => ({offered: await goalOffered(tab), keep: (await seen(tab)).keep})});
+}
+
+// A report, with the what-if open and nothing kept.
+async function reportWithWhatIf(tab) {
+  await tab.press(kFirst.input);
+  await waitForStdout(tab, 'again? (Y/N)\n');
+  await tab.click('#what-if summary');
+  await waitUntilTrue('the what-if\'s figures', () => tab.evaluate(() =>
+    document.querySelector('#what-if-body tbody') !== null));
+  assert.equal(await goalOffered(tab), false, 'no goal where nothing is kept');
+}
+
+// Turns keeping on or off in the tab's section, as a person clicks it.
+async function chooseKeeping(tab, keep) {
+  await openSection(tab);
+  assert.equal((await seen(tab)).keep, !keep, 'keeping is the other way before the click');
+  await tab.click('#keep-results');
+  await waitUntilTrue(`keeping to be ${keep ? 'on' : 'off'}`, async () =>
+    (await seen(tab)).keep === keep &&
+    (JSON.parse(await stored(tab))?.keep ?? false) === keep);
+}
+
+test(`${kEngine}: Keep as my goal comes and goes as keeping is turned on and off`,
+    {timeout: 120000}, async () => {
+      const {tab, finish} = await openPage(browser.browser);
+      await reportWithWhatIf(tab);
+      await chooseKeeping(tab, true);
+      await waitForGoalOffered(tab, true, 'once results are kept');
+      await chooseKeeping(tab, false);
+      await waitForGoalOffered(tab, false, 'once results are no longer kept');
+      await finish();
+    });
+
+test(`${kEngine}: Keep as my goal follows keeping turned on and off in another tab`,
+    {skip: kTabsShareStorage !== true && kTabsShareStorage, timeout: 150000}, async () => {
+      const {tab, server, finish} = await openPage(browser.browser);
+      await reportWithWhatIf(tab);
+      const other = await tab.sibling();
+      await other.goto(server.url);
+      await waitForStdout(other, kNameQuestion);
+      await chooseKeeping(other, true);
+      await waitForGoalOffered(tab, true, 'once the other tab keeps results');
+      await chooseKeeping(other, false);
+      await waitForGoalOffered(tab, false, 'once the other tab no longer keeps them');
+      await other.close();
+      await finish();
+    });
 
 test(`${kEngine}: kept as the goal, found after a reload on the chart and in the table`,
     {timeout: 150000}, async () => {
