@@ -18,8 +18,8 @@
 // page's policy does not govern), click(selector), tap(selector) (with a
 // finger where the engine emulates touch), setViewport({width, height, mobile}),
 // screenshot(path), problems() (errors and warnings the page logged, where
-// the engine tells them) and close(). Chromium's and Firefox's tabs also
-// have sibling() (another tab of the same profile), and Chromium's cdp, the
+// the engine tells them), sibling() (another tab of the same profile, whose
+// storage it shares) and close(). Chromium's tabs also have cdp, the
 // DevTools session, for composition and touch.
 //
 // Every one of these is bounded (bounds.mjs) and says what it waited for
@@ -417,7 +417,10 @@ class WebKitDriver {
           {'webkitgtk:browserOptions': {binary: kMiniBrowser, args: ['--automation']},
             'timeouts': {pageLoad: kLoadSeconds * 1000, script: kCallSeconds * 1000}});
       await this.unlessEnded('a new session', () => session.getSession());
-      const tab = new WebDriverTab(this, session);
+      const windows = new SessionWindows(this, session);
+      const tab = new WebDriverTab(windows,
+          await this.unlessEnded('the first window', () => session.getWindowHandle()));
+      windows.current = tab.handle;
       this.tabs.push(tab);
       return tab;
     }, {attemptSeconds: kStartSeconds, seen: () => this.seen()});
@@ -445,15 +448,45 @@ const kWebDriverKeys = {
   ArrowRight: Key.ARROW_RIGHT, Control: Key.CONTROL, Tab: Key.TAB, Home: Key.HOME, End: Key.END,
 };
 
-class WebDriverTab {
+// The windows of one session, a MiniBrowser, which share its storage as a
+// person's tabs of one browser do. WebDriver drives one window at a time:
+// each command of a window is sent after the session's earlier ones have
+// ended, switched to its window first, so that no other window's command
+// comes between the switch and it. A command waits for its turn as long
+// as the commands before it take, each held to its own bound.
+class SessionWindows {
   constructor(driver, session) {
     this.driver = driver;
     this.session = session;
+    this.current = null;  // the window the session drives now
+    this.quit = false;  // the session ended, and every window with it
+    this.turns = Promise.resolve();
+  }
+
+  // work(session) in the window `handle`, or, null, in whichever.
+  command(handle, what, work, seconds = kCallSeconds) {
+    const turn = this.turns.then(() => this.driver.command(what, async () => {
+      if (handle !== null && this.current !== handle) {
+        this.current = null;
+        await this.session.switchTo().window(handle);
+        this.current = handle;
+      }
+      return work(this.session);
+    }, seconds));
+    this.turns = turn.catch(() => {});
+    return turn;
+  }
+}
+
+class WebDriverTab {
+  constructor(windows, handle) {
+    this.windows = windows;
+    this.handle = handle;
     this.closed = false;
   }
 
   #command(what, work, seconds) {
-    return this.driver.command(what, () => work(this.session), seconds);
+    return this.windows.command(this.handle, what, work, seconds);
   }
 
   goto(url) {
@@ -548,10 +581,37 @@ class WebDriverTab {
     return [];
   }
 
+  // Another window of this one's MiniBrowser, which shares its storage, as
+  // a person's second tab of the page does. A window, not a tab: the
+  // MiniBrowser shows one tab of a window, and the others are hidden pages,
+  // which draw no frame; the other engines' tabs are all shown. Closing it
+  // closes only it.
+  async sibling() {
+    const {windows} = this;
+    const handle = await this.#command('open a second window', async (session) => {
+      await session.switchTo().newWindow('window');
+      windows.current = await session.getWindowHandle();
+      return windows.current;
+    });
+    const tab = new WebDriverTab(windows, handle);
+    tab.close = async () => {
+      if (!tab.closed && !windows.quit) {
+        tab.closed = true;
+        await tab.#command('close the second window', async (session) => {
+          await session.close();
+          windows.current = null;
+        });
+      }
+    };
+    return tab;
+  }
+
+  // The session ended, with every window of it.
   async close() {
     if (!this.closed) {
       this.closed = true;
-      await this.#command('close the tab', (session) => session.quit());
+      this.windows.quit = true;
+      await this.windows.command(null, 'close the tab', (session) => session.quit());
     }
   }
 }

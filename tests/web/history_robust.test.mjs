@@ -19,10 +19,6 @@ import {exported, importFile, kDevices, kFirst, kLegacyKey, openSection, pickFil
   waitForRows, waitForStatus} from './history_harness.mjs';
 
 const browser = browserForTheseTests();
-// Each engine's tabs of one profile share their storage; WebKit's driver
-// gives each tab a browser of its own.
-const kTabsShareStorage = kEngine !== 'webkit' ||
-    'each WebKit tab is a MiniBrowser of its own, with storage of its own';
 
 const exportOf = (results) => JSON.stringify({kind: 'Quorvane results', version: 1, results});
 const kept = async (tab) => JSON.parse(await stored(tab));
@@ -46,7 +42,7 @@ async function secondTab(page) {
 }
 
 test(`${kEngine}: two tabs importing at once keep every result, and each shows them all`,
-    {skip: kTabsShareStorage !== true && kTabsShareStorage, timeout: 180000}, async () => {
+    {timeout: 180000}, async () => {
       const page = await pageWithTwo();
       const other = await secondTab(page);
       await waitForRows(other, 2);
@@ -61,7 +57,7 @@ test(`${kEngine}: two tabs importing at once keep every result, and each shows t
     });
 
 test(`${kEngine}: deleting in one tab while the other imports: nothing deleted comes back`,
-    {skip: kTabsShareStorage !== true && kTabsShareStorage, timeout: 180000}, async () => {
+    {timeout: 180000}, async () => {
       const page = await pageWithTwo();
       const other = await secondTab(page);
       await importFile(page.tab, 'many.json', exportOf(copies(page.first, 1500)));
@@ -90,17 +86,15 @@ test(`${kEngine}: a question about deleting is withdrawn when its choice is undo
       await page.tab.click('#keep-results');
       await waitFor('the question to be withdrawn', async () => !(await question(page.tab)));
       assert.equal((await kept(page.tab)).results.length, 2, 'nothing deleted');
-      if (kTabsShareStorage === true) {
-        const other = await secondTab(page);
-        // The first tab is behind the second now: clicked from within.
-        await page.tab.evaluate(() => document.getElementById('keep-results').click());
-        await waitFor('the question whether to delete', () => question(page.tab));
-        await waitFor('keeping off in the other tab', async () => !(await seen(other)).keep);
-        await other.click('#keep-results');
-        await waitFor('the question to be withdrawn by the other tab',
-            async () => !(await question(page.tab)));
-        await other.close();
-      }
+      const other = await secondTab(page);
+      // The first tab is behind the second now: clicked from within.
+      await page.tab.evaluate(() => document.getElementById('keep-results').click());
+      await waitFor('the question whether to delete', () => question(page.tab));
+      await waitFor('keeping off in the other tab', async () => !(await seen(other)).keep);
+      await other.click('#keep-results');
+      await waitFor('the question to be withdrawn by the other tab',
+          async () => !(await question(page.tab)));
+      await other.close();
       assert.equal((await kept(page.tab)).results.length, 2, 'nothing deleted');
       await page.finish();
     });
