@@ -170,9 +170,10 @@ async function launchPuppeteer(colorScheme, signal) {
     await removeProfile();
     throw new Error(`${kEngine} started too late`);
   }
+  const inputs = new PersonsInputs();
   return {
     newTab: () => within(kCallSeconds, `${kEngine} to open a tab`,
-        () => PuppeteerTab.open(browser, colorScheme)),
+        () => PuppeteerTab.open(browser, colorScheme, inputs)),
     close: async () => {
       try {
         await closeOrKill(`${kEngine} to close`, () => browser.close(), kill);
@@ -190,12 +191,53 @@ function brief(value) {
   return line.length > 80 ? `${line.slice(0, 79)}…` : line;
 }
 
+// A person's input, in Chromium and Firefox: it goes to the tab in front,
+// as a person clicks and types in the tab they look at, and a tab behind is
+// brought to the front first (Chromium clicks nothing in a tab behind: its
+// click waits for a frame, which a hidden tab never draws). The inputs of
+// one browser's tabs take turns, so that none is made in a tab another
+// input has just put behind; each is held to its own bound, and waits for
+// its turn as long as the inputs before it take.
+class PersonsInputs {
+  constructor() {
+    this.front = null;  // the page in front, where known
+    this.turns = Promise.resolve();
+  }
+
+  // A tab just opened is in front.
+  opened(page) {
+    this.front = page;
+  }
+
+  closed(page) {
+    if (this.front === page) {
+      this.front = null;
+    }
+  }
+
+  // work() once `page` is in front and the inputs before have ended;
+  // `call(work)` bounds it.
+  inFront(page, call, work) {
+    const turn = this.turns.then(() => call(async () => {
+      if (this.front !== page) {
+        this.front = null;
+        await page.bringToFront();
+        this.front = page;
+      }
+      return work();
+    }));
+    this.turns = turn.catch(() => {});
+    return turn;
+  }
+}
+
 // Chromium and Firefox: each call bounded, with what it was for.
 class PuppeteerTab {
-  static async open(browser, colorScheme) {
+  static async open(browser, colorScheme, inputs) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
-    const tab = new PuppeteerTab(context, page);
+    inputs.opened(page);
+    const tab = new PuppeteerTab(context, page, inputs);
     if (kEngine === 'chromium') {
       const cdp = await page.createCDPSession();
       tab.cdp = {send: (method, parameters) => tab.#call(`answer ${method} over DevTools`,
@@ -205,9 +247,10 @@ class PuppeteerTab {
     return tab;
   }
 
-  constructor(context, page) {
+  constructor(context, page, inputs) {
     this.context = context;
     this.page = page;
+    this.inputs = inputs;
     this.logged = [];
     page.on('console', (message) => {
       if (message.type() === 'error' || message.type() === 'warn' ||
@@ -220,6 +263,10 @@ class PuppeteerTab {
 
   #call(what, work, seconds = kCallSeconds) {
     return within(seconds, `${kEngine} to ${what}`, work);
+  }
+
+  #input(what, work) {
+    return this.inputs.inFront(this.page, (inFront) => this.#call(what, inFront), work);
   }
 
   goto(url) {
@@ -244,7 +291,7 @@ class PuppeteerTab {
   }
 
   press(...keys) {
-    return this.#call(`press ${brief(keys)}`, () => this.#press(keys));
+    return this.#input(`press ${brief(keys)}`, () => this.#press(keys));
   }
 
   async #press(keys) {
@@ -280,13 +327,13 @@ class PuppeteerTab {
   }
 
   click(selector) {
-    return this.#call(`click ${selector}`, () => this.page.click(selector));
+    return this.#input(`click ${selector}`, () => this.page.click(selector));
   }
 
   // A finger's tap where the engine has touch, otherwise a click.
   tap(selector) {
     return kEngine === 'chromium' ?
-      this.#call(`tap ${selector}`, () => this.page.tap(selector)) : this.click(selector);
+      this.#input(`tap ${selector}`, () => this.page.tap(selector)) : this.click(selector);
   }
 
   setViewport({width, height, mobile = false}) {
@@ -308,12 +355,20 @@ class PuppeteerTab {
   // person's second tab of the page does. Closing it closes only it.
   async sibling() {
     const page = await this.#call('open a second tab', () => this.context.newPage());
-    const tab = new PuppeteerTab(this.context, page);
-    tab.close = () => tab.#call('close the second tab', () => page.close());
+    this.inputs.opened(page);
+    const tab = new PuppeteerTab(this.context, page, this.inputs);
+    tab.close = () => {
+      this.inputs.closed(page);
+      return tab.#call('close the second tab', () => page.close());
+    };
     return tab;
   }
 
+  // The tab, with the second tabs of its profile.
   close() {
+    if (this.inputs.front?.browserContext() === this.context) {
+      this.inputs.closed(this.inputs.front);
+    }
     return this.#call('close the tab', () => this.context.close());
   }
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 
-// Your results as people and files really treat them: two tabs changing
-// them at once, a store the page cannot read, files with hours the program
+// Your results as people and files really treat them: two and three tabs
+// changing them at once, a store the page cannot read, files with hours the program
 // never takes, two results at one time, names a spreadsheet would run,
 // questions overtaken by another choice, replies the program reads in its
 // own way, dates far from now, files that are no export at all, and ten
@@ -15,8 +15,8 @@ import {waitFor} from './bounds.mjs';
 import {browserForTheseTests, kEndOfInput, kEngine, kNameQuestion, openPage, waitForStdout}
   from './page_harness.mjs';
 import {catchDownloads} from './keeping_harness.mjs';
-import {exported, importFile, kDevices, kFirst, kLegacyKey, openSection, pickFile, seen, stored, twoKept,
-  waitForRows, waitForStatus} from './history_harness.mjs';
+import {exported, hoursOf, importFile, kDevices, kFirst, kLegacyKey, kSecond, openSection, pickFile,
+  seen, stored, twoKept, waitForRows, waitForStatus} from './history_harness.mjs';
 
 const browser = browserForTheseTests();
 
@@ -25,6 +25,9 @@ const kept = async (tab) => JSON.parse(await stored(tab));
 // `count` copies of `result`, each a millisecond after the one before.
 const copies = (result, count, from = 0) => Array.from({length: count}, (_, index) =>
   ({...result, at: new Date(Date.parse(result.at) + 1 + from + index).toISOString()}));
+
+// Whether the tab asks whether to delete what is kept.
+const asking = (tab) => tab.evaluate(() => !document.getElementById('results-question').hidden);
 
 // A page with two results kept, and the first of them as kept.
 async function pageWithTwo({names = false} = {}) {
@@ -98,6 +101,144 @@ test(`${kEngine}: a question about deleting is withdrawn when its choice is undo
       assert.equal((await kept(page.tab)).results.length, 2, 'nothing deleted');
       await page.finish();
     });
+
+// `count` reports made in the tab, each session typed as soon as the one
+// before is, as a person who knows the questions types ahead; waited for
+// until the page has drawn them all.
+async function reports(tab, count) {
+  const drawn = () => tab.evaluate(() => document.querySelectorAll('#transcript figure').length);
+  const before = await drawn();
+  // A tab at the first question starts a session; one after a report is
+  // asked whether to go on, which kSecond's first reply answers.
+  const fresh = await tab.evaluate((question) => window.quorvane.stdout.endsWith(question),
+      kNameQuestion);
+  await tab.evaluate(() => document.getElementById('reply').focus());
+  for (let index = 0; index < count; ++index) {
+    await tab.press(index === 0 && fresh ? kFirst.input : kSecond.input);
+  }
+  let now = before;
+  await waitFor(`${count} more reports drawn (${before} before)`, async () => {
+    now = await drawn();
+    return now === before + count;
+  }, {seen: () => `${now} drawn`});
+}
+
+// Three tabs of the page at once, each changing what is kept while the
+// others do. `act({tabs, before})` makes a case's changes, the tabs' at the
+// same time, and waits until each tab has made its own; `before` is what was
+// kept (two results). It gives what every tab must then show, {keep, count}
+// (the choice, and so many rows, the same in each), check(kept), which
+// asserts on what the store holds in the end (null for nothing), and what
+// the race came to, told.
+const kThreeTabs = [
+  {what: 'all importing other results, several files each, while one keeps a new report: ' +
+      'every result is kept once, and each tab shows them all',
+  act: async ({tabs, before}) => {
+    const [first] = before.results;
+    const files = tabs.map((tab, t) => Array.from({length: 4}, (_, f) =>
+      ({name: `tab-${t + 1}-file-${f + 1}.json`, results: copies(first, 5, (t * 4 + f) * 5)})));
+    await Promise.all([
+      ...tabs.map(async (tab, t) => {
+        for (const {name, results} of files[t]) {
+          await importFile(tab, name, exportOf(results));
+        }
+      }),
+      reports(tabs[0], 1),
+    ]);
+    const imported = files.flat().flatMap(({results}) => results.map(({at}) => at));
+    const known = [...before.results.map(({at}) => at), ...imported];
+    return {keep: true, count: known.length + 1, check: (kept) => {
+      const times = kept.results.map(({at}) => at);
+      assert.deepEqual(known.filter((at) => !times.includes(at)), [], 'every result kept');
+      const fresh = kept.results.filter(({at}) => !known.includes(at));
+      assert.equal(fresh.length, 1, `the new report, once: ${JSON.stringify(fresh)}`);
+      assert.deepEqual(fresh[0].hours, hoursOf(kSecond), 'the new report\'s hours');
+      assert.equal(kept.keep, true);
+    }};
+  }},
+  {what: 'one deleting a result, one stopping keeping and deleting them all, one importing: ' +
+      'nothing deleted comes back, and keeping is off in all three',
+  act: async ({tabs: [deleting, stopping, importing], before}) => {
+    const files = Array.from({length: 3}, (_, f) => ({name: `more-${f + 1}.json`,
+      results: copies(before.results[0], 300, f * 300)}));
+    await Promise.all([
+      // Found and clicked at once: the table may be drawn again meanwhile.
+      deleting.evaluate(() =>
+        document.querySelector('#results-table tbody tr:first-child button').click()),
+      stopping.click('#keep-results'),
+      (async () => {
+        for (const {name, results} of files) {
+          await importFile(importing, name, exportOf(results));
+        }
+      })(),
+    ]);
+    await waitFor('the question whether to delete', () => asking(stopping));
+    await stopping.click('#results-yes');
+    await waitForStatus(stopping, /^The results kept were deleted\.$/);
+    // Imported before the deletion, or refused after it.
+    const {status} = await waitForStatus(importing, new RegExp(
+        `^${files.at(-1).name.replace('.', '\\.')}(: | was not imported: )`));
+    return {keep: false, count: 0, told: `the last file: ${status}`, check: (kept) =>
+      assert.equal(kept, null, `nothing kept, and keeping off: ${JSON.stringify(kept)}`)};
+  }},
+  {what: 'one stopping keeping while the other two keep reports: none is kept once the stop ' +
+      'is committed, and keeping is off in all three',
+  act: async ({tabs: [stopping, ...reporting]}) => {
+    const written = (tab) => tab.evaluate(() => window.quorvane.stdout.length);
+    const before = await Promise.all(reporting.map(written));
+    const typing = reporting.map((tab) => reports(tab, 2));
+    // Stopped once both have begun: the program has answered a reply in each.
+    for (const [index, tab] of reporting.entries()) {
+      await waitFor(`the program to answer in reporting tab ${index + 1}`, async () =>
+        (await written(tab)) > before[index]);
+    }
+    await stopping.click('#keep-results');
+    // Asked once keeping is off in the store: every change after sees it.
+    await waitFor('the question whether to delete', () => asking(stopping));
+    const atStop = await stored(stopping);
+    await Promise.all(typing);
+    await Promise.all(reporting.map((tab) => reports(tab, 1)));
+    await stopping.click('#results-no');
+    const {keep, results} = JSON.parse(atStop);
+    assert.equal(keep, false, 'keeping off in the store once the stop is committed');
+    return {keep: false, count: results.length,
+      told: `${results.length - 2} of the 4 reports begun with the stop kept`, check: (kept) =>
+      assert.deepEqual(kept, JSON.parse(atStop), 'what was kept when the stop was committed')};
+  }},
+];
+
+for (const {what, act} of kThreeTabs) {
+  test(`${kEngine}: three tabs, ${what}`, {timeout: 240000}, async (t) => {
+    const page = await pageWithTwo();
+    const tabs = [page.tab, await secondTab(page), await secondTab(page)];
+    for (const tab of tabs) {
+      await waitForRows(tab, 2);
+    }
+    const {keep, count, check, told} = await act({tabs, before: await kept(page.tab)});
+    if (told) {
+      t.diagnostic(told);
+    }
+    const shown = [];
+    for (const [index, tab] of tabs.entries()) {
+      let last = null;
+      await waitFor(`tab ${index + 1} to show ${count} results, keeping ${keep ? 'on' : 'off'}`,
+          async () => {
+            last = await seen(tab);
+            return last.keep === keep && last.rows.length === count &&
+              last.count === `: ${count} kept on this device`;
+          }, {seen: () => last});
+      shown.push(last.rows);
+    }
+    assert.deepEqual(shown[1], shown[0], 'the second tab shows what the first does');
+    assert.deepEqual(shown[2], shown[0], 'the third tab shows what the first does');
+    const left = await stored(page.tab);
+    check(left === null ? null : JSON.parse(left));
+    for (const tab of tabs.slice(1)) {
+      await tab.close();
+    }
+    await page.finish();
+  });
+}
 
 // What an earlier version of the page kept, in local storage.
 const kLegacy = {
