@@ -193,8 +193,8 @@ function brief(value) {
 
 // A person's input, in Chromium and Firefox: it goes to the tab in front,
 // as a person clicks and types in the tab they look at, and a tab behind is
-// brought to the front first (Chromium clicks nothing in a tab behind: its
-// click waits for a frame, which a hidden tab never draws). The inputs of
+// brought to the front first (a click in a Chromium tab behind, a hidden
+// page, was seen never to end, while keys reached it). The inputs of
 // one browser's tabs take turns, so that none is made in a tab another
 // input has just put behind; each is held to its own bound, and waits for
 // its turn as long as the inputs before it take.

@@ -102,6 +102,54 @@ test(`${kEngine}: a question about deleting is withdrawn when its choice is undo
       await page.finish();
     });
 
+// Results of this visit's reports deleted in another tab, in either way
+// there is: `remove(other)` deletes them there and gives what is left.
+const kDeletedElsewhere = [
+  ['one of them deleted', async (other) => {
+    await other.click('#results-table tbody tr:first-child button');
+    await waitForRows(other, 1);
+    return (await kept(other)).results;
+  }],
+  ['all deleted as keeping stopped', async (other) => {
+    await other.click('#keep-results');
+    await waitFor('the question whether to delete', () => asking(other));
+    await other.click('#results-yes');
+    await waitForStatus(other, /^The results kept were deleted\.$/);
+    return [];
+  }],
+];
+
+for (const [what, remove] of kDeletedElsewhere) {
+  test(`${kEngine}: this visit's results, ${what} in another tab, stay deleted when this tab ` +
+      'keeps results again', {timeout: 180000}, async () => {
+    const page = await pageWithTwo();
+    const {tab, first} = page;
+    const other = await secondTab(page);
+    await waitForRows(other, 2);
+    const left = await remove(other);
+    await waitForRows(tab, left.length);
+    // Keeping stopped, what is kept left, and keeping started again.
+    if ((await seen(tab)).keep) {
+      await tab.click('#keep-results');
+      await waitFor('the question whether to delete', () => asking(tab));
+      await tab.click('#results-no');
+      await waitFor('keeping off', async () => !(await seen(tab)).keep);
+    }
+    await tab.click('#keep-results');
+    await waitForStatus(tab, /^Your results are kept on this device from now on/);
+    // A file imported after: once it is, the keeping before it is done.
+    const [later] = copies(first, 1, 3600000);
+    await importFile(tab, 'later.json', exportOf([later]));
+    await waitForStatus(tab, /^later\.json: 1 result added, 0 kept already\.$/);
+    const {keep, results} = await kept(tab);
+    assert.equal(keep, true);
+    assert.deepEqual(results.map(({at}) => at), [...left.map(({at}) => at), later.at],
+        'what was left, and the file\'s');
+    await other.close();
+    await page.finish();
+  });
+}
+
 // `count` reports made in the tab, each session typed as soon as the one
 // before is, as a person who knows the questions types ahead; waited for
 // until the page has drawn them all.
