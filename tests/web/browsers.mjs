@@ -637,10 +637,11 @@ class WebDriverTab {
   }
 
   // Another window of this one's MiniBrowser, which shares its storage, as
-  // a person's second tab of the page does. A window, not a tab: the
-  // MiniBrowser shows one tab of a window, and the others are hidden pages,
-  // which draw no frame; the other engines' tabs are all shown. Closing it
-  // closes only it.
+  // a person's second tab of the page does. A window, not a tab: a second
+  // tab stays hidden, drawing no frame, even while WebDriver drives it, and
+  // nothing brings it to the front, where a person's input would go; two
+  // windows are both shown, as a person's two windows side by side are.
+  // Closing it closes only it.
   async sibling() {
     const {windows} = this;
     const handle = await this.#command('open a second window', async (session) => {
