@@ -12,8 +12,8 @@ import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
 import {waitFor} from './bounds.mjs';
-import {browserForTheseTests, kEndOfInput, kEngine, kNameQuestion, openPage, waitForStdout}
-  from './page_harness.mjs';
+import {browserForTheseTests, kEndOfInput, kEngine, kNameQuestion, kProgramConstants, openPage,
+  waitForStdout} from './page_harness.mjs';
 import {catchDownloads} from './keeping_harness.mjs';
 import {exported, hoursOf, importFile, kDevices, kFirst, kLegacyKey, kSecond, openSection, pickFile,
   seen, stored, twoKept, waitForRows, waitForStatus} from './history_harness.mjs';
@@ -150,25 +150,39 @@ for (const [what, remove] of kDeletedElsewhere) {
   });
 }
 
+const figuresDrawn = (tab) => tab.evaluate(() =>
+  document.querySelectorAll('#transcript figure').length);
+// Whether the tab's program is at its first question; a tab after a report
+// is asked whether to go on, which kSecond's first reply answers.
+const atTheStart = (tab) => tab.evaluate((question) => window.quorvane.stdout.endsWith(question),
+    kNameQuestion);
+
 // `count` reports made in the tab, each session typed as soon as the one
 // before is, as a person who knows the questions types ahead; waited for
 // until the page has drawn them all.
 async function reports(tab, count) {
-  const drawn = () => tab.evaluate(() => document.querySelectorAll('#transcript figure').length);
-  const before = await drawn();
-  // A tab at the first question starts a session; one after a report is
-  // asked whether to go on, which kSecond's first reply answers.
-  const fresh = await tab.evaluate((question) => window.quorvane.stdout.endsWith(question),
-      kNameQuestion);
+  const before = await figuresDrawn(tab);
+  const fresh = await atTheStart(tab);
   await tab.evaluate(() => document.getElementById('reply').focus());
   for (let index = 0; index < count; ++index) {
     await tab.press(index === 0 && fresh ? kFirst.input : kSecond.input);
   }
   let now = before;
   await waitFor(`${count} more reports drawn (${before} before)`, async () => {
-    now = await drawn();
+    now = await figuresDrawn(tab);
     return now === before + count;
   }, {seen: () => `${now} drawn`});
+}
+
+// kFirst's session typed in the tab but for its last Enter, once the
+// program asks what that line answers: the hours of the last device.
+const [kHoursAsked, kInADay] = kProgramConstants.hoursQuestion;
+async function allButTheLastEnter(tab) {
+  assert.ok(kFirst.hours.at(-1) > 0 && kFirst.input.endsWith(`\n${kFirst.hours.at(-1)}\n`));
+  const session = `${(await atTheStart(tab)) ? '' : 'y\n'}${kFirst.input}`;
+  await tab.evaluate(() => document.getElementById('reply').focus());
+  await tab.press(session.slice(0, -1));
+  await waitForStdout(tab, `${kHoursAsked}${kDevices.at(-1)}${kInADay}`);
 }
 
 // Three tabs of the page at once, each changing what is kept while the
@@ -232,25 +246,30 @@ const kThreeTabs = [
   {what: 'one stopping keeping while the other two keep reports: none is kept once the stop ' +
       'is committed, and keeping is off in all three',
   act: async ({tabs: [stopping, ...reporting]}) => {
-    const written = (tab) => tab.evaluate(() => window.quorvane.stdout.length);
-    const before = await Promise.all(reporting.map(written));
-    const typing = reporting.map((tab) => reports(tab, 2));
-    // Stopped once both have begun: the program has answered a reply in each.
-    for (const [index, tab] of reporting.entries()) {
-      await waitFor(`the program to answer in reporting tab ${index + 1}`, async () =>
-        (await written(tab)) > before[index]);
+    const drawn = await Promise.all(reporting.map(figuresDrawn));
+    // Each a session typed but for its last Enter, pressed right after the
+    // click that stops: the reports are printed as the stop is made.
+    for (const tab of reporting) {
+      await allButTheLastEnter(tab);
     }
-    await stopping.click('#keep-results');
+    await Promise.all([stopping.click('#keep-results'),
+      ...reporting.map((tab) => tab.press('\n'))]);
     // Asked once keeping is off in the store: every change after sees it.
     await waitFor('the question whether to delete', () => asking(stopping));
     const atStop = await stored(stopping);
-    await Promise.all(typing);
+    for (const [index, tab] of reporting.entries()) {
+      let now = null;
+      await waitFor(`the report made with the stop, in reporting tab ${index + 1}`, async () => {
+        now = await figuresDrawn(tab);
+        return now === drawn[index] + 1;
+      }, {seen: () => `${now} drawn`});
+    }
     await Promise.all(reporting.map((tab) => reports(tab, 1)));
     await stopping.click('#results-no');
     const {keep, results} = JSON.parse(atStop);
     assert.equal(keep, false, 'keeping off in the store once the stop is committed');
     return {keep: false, count: results.length,
-      told: `${results.length - 2} of the 4 reports begun with the stop kept`, check: (kept) =>
+      told: `${results.length - 2} of the 2 reports made with the stop kept`, check: (kept) =>
       assert.deepEqual(kept, JSON.parse(atStop), 'what was kept when the stop was committed')};
   }},
 ];
