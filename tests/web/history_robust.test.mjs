@@ -307,6 +307,44 @@ for (const {what, act} of kThreeTabs) {
   });
 }
 
+// Run before the page's own scripts: while window.deaf is true, the page
+// hears nothing from its other tabs, as a tab that has not yet been told.
+function deafWhenAsked() {
+  const Channel = window.BroadcastChannel;
+  window.BroadcastChannel = class extends Channel {
+    addEventListener(type, listener, options) {
+      super.addEventListener(type, (event) => window.deaf || listener(event), options);
+    }
+  };
+}
+
+test(`${kEngine}: a report in a tab not yet told that keeping has stopped is not kept`,
+    {skip: kEngine === 'webkit' && 'WebKit\'s driver cannot run a script before the page\'s',
+      timeout: 180000}, async () => {
+      const page = await pageWithTwo();
+      const other = await page.tab.sibling();
+      await other.beforeEachLoad(deafWhenAsked);
+      await other.goto(page.server.url);
+      await waitForStdout(other, kNameQuestion);
+      await openSection(other);
+      await waitForRows(other, 2);
+      await other.evaluate(() => {
+        window.deaf = true;
+      });
+      await allButTheLastEnter(other);
+      await page.tab.click('#keep-results');
+      await waitFor('the question whether to delete', () => asking(page.tab));
+      const atStop = await stored(page.tab);
+      assert.equal((await seen(other)).keep, true, 'the other tab has not been told');
+      await other.press('\n');
+      await waitForStatus(other, /^This result was not kept: results are no longer kept on this device\. What was kept is as it was\.$/);
+      // The refusal read what is kept again.
+      await waitFor('keeping off in the other tab', async () => !(await seen(other)).keep);
+      assert.equal(await stored(page.tab), atStop, 'nothing kept after the stop');
+      await other.close();
+      await page.finish();
+    });
+
 // What an earlier version of the page kept, in local storage.
 const kLegacy = {
   unreadable: '{"keep":true,"results":[null]}',
