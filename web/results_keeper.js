@@ -59,6 +59,7 @@ export class ResultKeeper {
     this.status = document.getElementById('results-status');
     this.count = document.getElementById('results-count');
     this.visit = [];  // this visit's results, kept or not, oldest first
+    this.keptOfVisit = new WeakSet();  // those of them seen kept
     this.lastAt = 0;
     this.kept = {choice: {keep: false, names: false}, goal: null, results: [], unreadable: 0};
     this.legacy = null;  // what an earlier version kept and this one cannot read
@@ -100,8 +101,32 @@ export class ResultKeeper {
   // What is kept now, shown wherever it is shown.
   hold(kept) {
     this.kept = kept;
+    this.forgetDeleted();
     this.shown();
     this.keptChanged();
+  }
+
+  // A result of this visit once kept and kept no longer was deleted, in this
+  // tab or another: it is no longer this visit's, so that keeping again does
+  // not bring it back.
+  forgetDeleted() {
+    if (this.visit.length === 0) {
+      return;
+    }
+    const times = new Set(this.visit.map(({at}) => at));
+    const there = new Set();
+    for (const {at} of this.kept.results) {
+      if (times.has(at)) {
+        there.add(at);
+      }
+    }
+    this.visit = this.visit.filter((result) => {
+      if (there.has(result.at)) {
+        this.keptOfVisit.add(result);
+        return true;
+      }
+      return !this.keptOfVisit.has(result);
+    });
   }
 
   showCount() {

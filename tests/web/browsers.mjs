@@ -19,8 +19,8 @@
 // page's policy does not govern), click(selector), tap(selector) (with a
 // finger where the engine emulates touch), setViewport({width, height, mobile}),
 // screenshot(path), problems() (errors and warnings the page logged, where
-// the engine tells them) and close(). Chromium's and Firefox's tabs also
-// have sibling() (another tab of the same profile), and Chromium's cdp, the
+// the engine tells them), sibling() (another tab of the same profile, whose
+// storage it shares) and close(). Chromium's tabs also have cdp, the
 // DevTools session, for composition and touch.
 //
 // Every one of these is bounded (bounds.mjs) and says what it waited for
@@ -171,9 +171,10 @@ async function launchPuppeteer(colorScheme, signal) {
     await removeProfile();
     throw new Error(`${kEngine} started too late`);
   }
+  const inputs = new PersonsInputs();
   return {
     newTab: () => within(kCallSeconds, `${kEngine} to open a tab`,
-        () => PuppeteerTab.open(browser, colorScheme)),
+        () => PuppeteerTab.open(browser, colorScheme, inputs)),
     close: async () => {
       try {
         await closeOrKill(`${kEngine} to close`, () => browser.close(), kill);
@@ -191,12 +192,53 @@ function brief(value) {
   return line.length > 80 ? `${line.slice(0, 79)}…` : line;
 }
 
+// A person's input, in Chromium and Firefox: it goes to the tab in front,
+// as a person clicks and types in the tab they look at, and a tab behind is
+// brought to the front first (a click in a Chromium tab behind, a hidden
+// page, was seen never to end, while keys reached it). The inputs of
+// one browser's tabs take turns, so that none is made in a tab another
+// input has just put behind; each is held to its own bound, and waits for
+// its turn as long as the inputs before it take.
+class PersonsInputs {
+  constructor() {
+    this.front = null;  // the page in front, where known
+    this.turns = Promise.resolve();
+  }
+
+  // A tab just opened is in front.
+  opened(page) {
+    this.front = page;
+  }
+
+  closed(page) {
+    if (this.front === page) {
+      this.front = null;
+    }
+  }
+
+  // work() once `page` is in front and the inputs before have ended;
+  // `call(work)` bounds it.
+  inFront(page, call, work) {
+    const turn = this.turns.then(() => call(async () => {
+      if (this.front !== page) {
+        this.front = null;
+        await page.bringToFront();
+        this.front = page;
+      }
+      return work();
+    }));
+    this.turns = turn.catch(() => {});
+    return turn;
+  }
+}
+
 // Chromium and Firefox: each call bounded, with what it was for.
 class PuppeteerTab {
-  static async open(browser, colorScheme) {
+  static async open(browser, colorScheme, inputs) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
-    const tab = new PuppeteerTab(context, page);
+    inputs.opened(page);
+    const tab = new PuppeteerTab(context, page, inputs);
     if (kEngine === 'chromium') {
       const cdp = await page.createCDPSession();
       tab.cdp = {send: (method, parameters) => tab.#call(`answer ${method} over DevTools`,
@@ -206,9 +248,10 @@ class PuppeteerTab {
     return tab;
   }
 
-  constructor(context, page) {
+  constructor(context, page, inputs) {
     this.context = context;
     this.page = page;
+    this.inputs = inputs;
     this.logged = [];
     page.on('console', (message) => {
       if (message.type() === 'error' || message.type() === 'warn' ||
@@ -221,6 +264,10 @@ class PuppeteerTab {
 
   #call(what, work, seconds = kCallSeconds) {
     return within(seconds, `${kEngine} to ${what}`, work);
+  }
+
+  #input(what, work) {
+    return this.inputs.inFront(this.page, (inFront) => this.#call(what, inFront), work);
   }
 
   goto(url) {
@@ -245,7 +292,7 @@ class PuppeteerTab {
   }
 
   press(...keys) {
-    return this.#call(`press ${brief(keys)}`, () => this.#press(keys));
+    return this.#input(`press ${brief(keys)}`, () => this.#press(keys));
   }
 
   async #press(keys) {
@@ -281,13 +328,13 @@ class PuppeteerTab {
   }
 
   click(selector) {
-    return this.#call(`click ${selector}`, () => this.page.click(selector));
+    return this.#input(`click ${selector}`, () => this.page.click(selector));
   }
 
   // A finger's tap where the engine has touch, otherwise a click.
   tap(selector) {
     return kEngine === 'chromium' ?
-      this.#call(`tap ${selector}`, () => this.page.tap(selector)) : this.click(selector);
+      this.#input(`tap ${selector}`, () => this.page.tap(selector)) : this.click(selector);
   }
 
   setViewport({width, height, mobile = false}) {
@@ -309,12 +356,20 @@ class PuppeteerTab {
   // person's second tab of the page does. Closing it closes only it.
   async sibling() {
     const page = await this.#call('open a second tab', () => this.context.newPage());
-    const tab = new PuppeteerTab(this.context, page);
-    tab.close = () => tab.#call('close the second tab', () => page.close());
+    this.inputs.opened(page);
+    const tab = new PuppeteerTab(this.context, page, this.inputs);
+    tab.close = () => {
+      this.inputs.closed(page);
+      return tab.#call('close the second tab', () => page.close());
+    };
     return tab;
   }
 
+  // The tab, with the second tabs of its profile.
   close() {
+    if (this.inputs.front?.browserContext() === this.context) {
+      this.inputs.closed(this.inputs.front);
+    }
     return this.#call('close the tab', () => this.context.close());
   }
 }
@@ -418,7 +473,10 @@ class WebKitDriver {
           {'webkitgtk:browserOptions': {binary: kMiniBrowser, args: ['--automation']},
             'timeouts': {pageLoad: kLoadSeconds * 1000, script: kCallSeconds * 1000}});
       await this.unlessEnded('a new session', () => session.getSession());
-      const tab = new WebDriverTab(this, session);
+      const windows = new SessionWindows(this, session);
+      const tab = new WebDriverTab(windows,
+          await this.unlessEnded('the first window', () => session.getWindowHandle()));
+      windows.current = tab.handle;
       this.tabs.push(tab);
       return tab;
     }, {attemptSeconds: kStartSeconds, seen: () => this.seen()});
@@ -446,15 +504,45 @@ const kWebDriverKeys = {
   ArrowRight: Key.ARROW_RIGHT, Control: Key.CONTROL, Tab: Key.TAB, Home: Key.HOME, End: Key.END,
 };
 
-class WebDriverTab {
+// The windows of one session, a MiniBrowser, which share its storage as a
+// person's tabs of one browser do. WebDriver drives one window at a time:
+// each command of a window is sent after the session's earlier ones have
+// ended, switched to its window first, so that no other window's command
+// comes between the switch and it. A command waits for its turn as long
+// as the commands before it take, each held to its own bound.
+class SessionWindows {
   constructor(driver, session) {
     this.driver = driver;
     this.session = session;
+    this.current = null;  // the window the session drives now
+    this.quit = false;  // the session ended, and every window with it
+    this.turns = Promise.resolve();
+  }
+
+  // work(session) in the window `handle`, or, null, in whichever.
+  command(handle, what, work, seconds = kCallSeconds) {
+    const turn = this.turns.then(() => this.driver.command(what, async () => {
+      if (handle !== null && this.current !== handle) {
+        this.current = null;
+        await this.session.switchTo().window(handle);
+        this.current = handle;
+      }
+      return work(this.session);
+    }, seconds));
+    this.turns = turn.catch(() => {});
+    return turn;
+  }
+}
+
+class WebDriverTab {
+  constructor(windows, handle) {
+    this.windows = windows;
+    this.handle = handle;
     this.closed = false;
   }
 
   #command(what, work, seconds) {
-    return this.driver.command(what, () => work(this.session), seconds);
+    return this.windows.command(this.handle, what, work, seconds);
   }
 
   goto(url) {
@@ -549,10 +637,38 @@ class WebDriverTab {
     return [];
   }
 
+  // Another window of this one's MiniBrowser, which shares its storage, as
+  // a person's second tab of the page does. A window, not a tab: a second
+  // tab stays hidden, drawing no frame, even while WebDriver drives it, and
+  // nothing brings it to the front, where a person's input would go; two
+  // windows are both shown, as a person's two windows side by side are.
+  // Closing it closes only it.
+  async sibling() {
+    const {windows} = this;
+    const handle = await this.#command('open a second window', async (session) => {
+      await session.switchTo().newWindow('window');
+      windows.current = await session.getWindowHandle();
+      return windows.current;
+    });
+    const tab = new WebDriverTab(windows, handle);
+    tab.close = async () => {
+      if (!tab.closed && !windows.quit) {
+        tab.closed = true;
+        await tab.#command('close the second window', async (session) => {
+          await session.close();
+          windows.current = null;
+        });
+      }
+    };
+    return tab;
+  }
+
+  // The session ended, with every window of it.
   async close() {
     if (!this.closed) {
       this.closed = true;
-      await this.#command('close the tab', (session) => session.quit());
+      this.windows.quit = true;
+      await this.windows.command(null, 'close the tab', (session) => session.quit());
     }
   }
 }

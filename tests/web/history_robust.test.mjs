@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Quorvane developers
 
-// Your results as people and files really treat them: two tabs changing
-// them at once, a store the page cannot read, files with hours the program
+// Your results as people and files really treat them: two and three tabs
+// changing them at once, a store the page cannot read, files with hours the program
 // never takes, two results at one time, names a spreadsheet would run,
 // questions overtaken by another choice, replies the program reads in its
 // own way, dates far from now, files that are no export at all, and ten
@@ -13,23 +13,22 @@ import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
 import {waitFor} from './bounds.mjs';
-import {browserForTheseTests, kEndOfInput, kEngine, kNameQuestion, openPage, waitForStdout}
-  from './page_harness.mjs';
+import {browserForTheseTests, kEndOfInput, kEngine, kNameQuestion, kProgramConstants, openPage,
+  waitForStdout} from './page_harness.mjs';
 import {catchDownloads} from './keeping_harness.mjs';
-import {exported, importFile, kDevices, kFirst, kLegacyKey, openSection, pickFile, seen, stored, twoKept,
-  waitForRows, waitForStatus} from './history_harness.mjs';
+import {exported, hoursOf, importFile, kDevices, kFirst, kLegacyKey, kSecond, openSection, pickFile,
+  seen, stored, twoKept, waitForRows, waitForStatus} from './history_harness.mjs';
 
 const browser = browserForTheseTests();
-// Each engine's tabs of one profile share their storage; WebKit's driver
-// gives each tab a browser of its own.
-const kTabsShareStorage = kEngine !== 'webkit' ||
-    'each WebKit tab is a MiniBrowser of its own, with storage of its own';
 
 const exportOf = (results) => JSON.stringify({kind: 'Quorvane results', version: 1, results});
 const kept = async (tab) => JSON.parse(await stored(tab));
 // `count` copies of `result`, each a millisecond after the one before.
 const copies = (result, count, from = 0) => Array.from({length: count}, (_, index) =>
   ({...result, at: new Date(Date.parse(result.at) + 1 + from + index).toISOString()}));
+
+// Whether the tab asks whether to delete what is kept.
+const asking = (tab) => tab.evaluate(() => !document.getElementById('results-question').hidden);
 
 // A page with two results kept, and the first of them as kept.
 async function pageWithTwo({names = false} = {}) {
@@ -47,7 +46,7 @@ async function secondTab(page) {
 }
 
 test(`${kEngine}: two tabs importing at once keep every result, and each shows them all`,
-    {skip: kTabsShareStorage !== true && kTabsShareStorage, timeout: 180000}, async () => {
+    {timeout: 180000}, async () => {
       const page = await pageWithTwo();
       const other = await secondTab(page);
       await waitForRows(other, 2);
@@ -62,7 +61,7 @@ test(`${kEngine}: two tabs importing at once keep every result, and each shows t
     });
 
 test(`${kEngine}: deleting in one tab while the other imports: nothing deleted comes back`,
-    {skip: kTabsShareStorage !== true && kTabsShareStorage, timeout: 180000}, async () => {
+    {timeout: 180000}, async () => {
       const page = await pageWithTwo();
       const other = await secondTab(page);
       await importFile(page.tab, 'many.json', exportOf(copies(page.first, 1500)));
@@ -91,18 +90,259 @@ test(`${kEngine}: a question about deleting is withdrawn when its choice is undo
       await page.tab.click('#keep-results');
       await waitFor('the question to be withdrawn', async () => !(await question(page.tab)));
       assert.equal((await kept(page.tab)).results.length, 2, 'nothing deleted');
-      if (kTabsShareStorage === true) {
-        const other = await secondTab(page);
-        // The first tab is behind the second now: clicked from within.
-        await page.tab.evaluate(() => document.getElementById('keep-results').click());
-        await waitFor('the question whether to delete', () => question(page.tab));
-        await waitFor('keeping off in the other tab', async () => !(await seen(other)).keep);
-        await other.click('#keep-results');
-        await waitFor('the question to be withdrawn by the other tab',
-            async () => !(await question(page.tab)));
-        await other.close();
-      }
+      const other = await secondTab(page);
+      // The first tab is behind the second now: clicked from within.
+      await page.tab.evaluate(() => document.getElementById('keep-results').click());
+      await waitFor('the question whether to delete', () => question(page.tab));
+      await waitFor('keeping off in the other tab', async () => !(await seen(other)).keep);
+      await other.click('#keep-results');
+      await waitFor('the question to be withdrawn by the other tab',
+          async () => !(await question(page.tab)));
+      await other.close();
       assert.equal((await kept(page.tab)).results.length, 2, 'nothing deleted');
+      await page.finish();
+    });
+
+// Results of this visit's reports deleted in another tab, in either way
+// there is: `remove(other)` deletes them there and gives what is left.
+const kDeletedElsewhere = [
+  ['one of them deleted', async (other) => {
+    await other.click('#results-table tbody tr:first-child button');
+    await waitForRows(other, 1);
+    return (await kept(other)).results;
+  }],
+  ['all deleted as keeping stopped', async (other) => {
+    await other.click('#keep-results');
+    await waitFor('the question whether to delete', () => asking(other));
+    await other.click('#results-yes');
+    await waitForStatus(other, /^The results kept were deleted\.$/);
+    return [];
+  }],
+];
+
+for (const [what, remove] of kDeletedElsewhere) {
+  test(`${kEngine}: this visit's results, ${what} in another tab, stay deleted when this tab ` +
+      'keeps results again', {timeout: 180000}, async () => {
+    const page = await pageWithTwo();
+    const {tab, first} = page;
+    const other = await secondTab(page);
+    await waitForRows(other, 2);
+    const left = await remove(other);
+    await waitForRows(tab, left.length);
+    // Keeping stopped, what is kept left, and keeping started again.
+    if ((await seen(tab)).keep) {
+      await tab.click('#keep-results');
+      await waitFor('the question whether to delete', () => asking(tab));
+      await tab.click('#results-no');
+      await waitFor('keeping off', async () => !(await seen(tab)).keep);
+    }
+    await tab.click('#keep-results');
+    await waitForStatus(tab, /^Your results are kept on this device from now on/);
+    // A file imported after: once it is, the keeping before it is done.
+    const [later] = copies(first, 1, 3600000);
+    await importFile(tab, 'later.json', exportOf([later]));
+    await waitForStatus(tab, /^later\.json: 1 result added, 0 kept already\.$/);
+    const {keep, results} = await kept(tab);
+    assert.equal(keep, true);
+    assert.deepEqual(results.map(({at}) => at), [...left.map(({at}) => at), later.at],
+        'what was left, and the file\'s');
+    await other.close();
+    await page.finish();
+  });
+}
+
+const figuresDrawn = (tab) => tab.evaluate(() =>
+  document.querySelectorAll('#transcript figure').length);
+// Whether the tab's program is at its first question; a tab after a report
+// is asked whether to go on, which kSecond's first reply answers.
+const atTheStart = (tab) => tab.evaluate((question) => window.quorvane.stdout.endsWith(question),
+    kNameQuestion);
+
+// `count` reports made in the tab, each session typed as soon as the one
+// before is, as a person who knows the questions types ahead; waited for
+// until the page has drawn them all.
+async function reports(tab, count) {
+  const before = await figuresDrawn(tab);
+  const fresh = await atTheStart(tab);
+  await tab.evaluate(() => document.getElementById('reply').focus());
+  for (let index = 0; index < count; ++index) {
+    await tab.press(index === 0 && fresh ? kFirst.input : kSecond.input);
+  }
+  let now = before;
+  await waitFor(`${count} more reports drawn (${before} before)`, async () => {
+    now = await figuresDrawn(tab);
+    return now === before + count;
+  }, {seen: () => `${now} drawn`});
+}
+
+// kFirst's session typed in the tab but for its last Enter, once the
+// program asks what that line answers: the hours of the last device.
+const [kHoursAsked, kInADay] = kProgramConstants.hoursQuestion;
+async function allButTheLastEnter(tab) {
+  assert.ok(kFirst.hours.at(-1) > 0 && kFirst.input.endsWith(`\n${kFirst.hours.at(-1)}\n`));
+  const session = `${(await atTheStart(tab)) ? '' : 'y\n'}${kFirst.input}`;
+  await tab.evaluate(() => document.getElementById('reply').focus());
+  await tab.press(session.slice(0, -1));
+  await waitForStdout(tab, `${kHoursAsked}${kDevices.at(-1)}${kInADay}`);
+}
+
+// Three tabs of the page at once, each changing what is kept while the
+// others do. `act({tabs, before})` makes a case's changes, the tabs' at the
+// same time, and waits until each tab has made its own; `before` is what was
+// kept (two results). It gives what every tab must then show, {keep, count}
+// (the choice, and so many rows, the same in each), check(kept), which
+// asserts on what the store holds in the end (null for nothing), and what
+// the race came to, told.
+const kThreeTabs = [
+  {what: 'all importing other results, several files each, while one keeps a new report: ' +
+      'every result is kept once, and each tab shows them all',
+  act: async ({tabs, before}) => {
+    const [first] = before.results;
+    const files = tabs.map((tab, t) => Array.from({length: 4}, (_, f) =>
+      ({name: `tab-${t + 1}-file-${f + 1}.json`, results: copies(first, 5, (t * 4 + f) * 5)})));
+    await Promise.all([
+      ...tabs.map(async (tab, t) => {
+        for (const {name, results} of files[t]) {
+          await importFile(tab, name, exportOf(results));
+        }
+      }),
+      reports(tabs[0], 1),
+    ]);
+    const imported = files.flat().flatMap(({results}) => results.map(({at}) => at));
+    const known = [...before.results.map(({at}) => at), ...imported];
+    return {keep: true, count: known.length + 1, check: (kept) => {
+      const times = kept.results.map(({at}) => at);
+      assert.deepEqual(known.filter((at) => !times.includes(at)), [], 'every result kept');
+      const fresh = kept.results.filter(({at}) => !known.includes(at));
+      assert.equal(fresh.length, 1, `the new report, once: ${JSON.stringify(fresh)}`);
+      assert.deepEqual(fresh[0].hours, hoursOf(kSecond), 'the new report\'s hours');
+      assert.equal(kept.keep, true);
+    }};
+  }},
+  {what: 'one deleting a result, one stopping keeping and deleting them all, one importing: ' +
+      'nothing deleted comes back, and keeping is off in all three',
+  act: async ({tabs: [deleting, stopping, importing], before}) => {
+    const files = Array.from({length: 3}, (_, f) => ({name: `more-${f + 1}.json`,
+      results: copies(before.results[0], 300, f * 300)}));
+    await Promise.all([
+      // Found and clicked at once: the table may be drawn again meanwhile.
+      deleting.evaluate(() =>
+        document.querySelector('#results-table tbody tr:first-child button').click()),
+      stopping.click('#keep-results'),
+      (async () => {
+        for (const {name, results} of files) {
+          await importFile(importing, name, exportOf(results));
+        }
+      })(),
+    ]);
+    await waitFor('the question whether to delete', () => asking(stopping));
+    await stopping.click('#results-yes');
+    await waitForStatus(stopping, /^The results kept were deleted\.$/);
+    // Imported before the deletion, or refused after it.
+    const {status} = await waitForStatus(importing, new RegExp(
+        `^${files.at(-1).name.replace('.', '\\.')}(: | was not imported: )`));
+    return {keep: false, count: 0, told: `the last file: ${status}`, check: (kept) =>
+      assert.equal(kept, null, `nothing kept, and keeping off: ${JSON.stringify(kept)}`)};
+  }},
+  {what: 'one stopping keeping while the other two keep reports: none is kept once the stop ' +
+      'is committed, and keeping is off in all three',
+  act: async ({tabs: [stopping, ...reporting]}) => {
+    const drawn = await Promise.all(reporting.map(figuresDrawn));
+    // Each a session typed but for its last Enter, pressed right after the
+    // click that stops: the reports are printed as the stop is made.
+    for (const tab of reporting) {
+      await allButTheLastEnter(tab);
+    }
+    await Promise.all([stopping.click('#keep-results'),
+      ...reporting.map((tab) => tab.press('\n'))]);
+    // Asked once keeping is off in the store: every change after sees it.
+    await waitFor('the question whether to delete', () => asking(stopping));
+    const atStop = await stored(stopping);
+    for (const [index, tab] of reporting.entries()) {
+      let now = null;
+      await waitFor(`the report made with the stop, in reporting tab ${index + 1}`, async () => {
+        now = await figuresDrawn(tab);
+        return now === drawn[index] + 1;
+      }, {seen: () => `${now} drawn`});
+    }
+    await Promise.all(reporting.map((tab) => reports(tab, 1)));
+    await stopping.click('#results-no');
+    const {keep, results} = JSON.parse(atStop);
+    assert.equal(keep, false, 'keeping off in the store once the stop is committed');
+    return {keep: false, count: results.length,
+      told: `${results.length - 2} of the 2 reports made with the stop kept`, check: (kept) =>
+      assert.deepEqual(kept, JSON.parse(atStop), 'what was kept when the stop was committed')};
+  }},
+];
+
+for (const {what, act} of kThreeTabs) {
+  test(`${kEngine}: three tabs, ${what}`, {timeout: 240000}, async (t) => {
+    const page = await pageWithTwo();
+    const tabs = [page.tab, await secondTab(page), await secondTab(page)];
+    for (const tab of tabs) {
+      await waitForRows(tab, 2);
+    }
+    const {keep, count, check, told} = await act({tabs, before: await kept(page.tab)});
+    if (told) {
+      t.diagnostic(told);
+    }
+    const shown = [];
+    for (const [index, tab] of tabs.entries()) {
+      let last = null;
+      await waitFor(`tab ${index + 1} to show ${count} results, keeping ${keep ? 'on' : 'off'}`,
+          async () => {
+            last = await seen(tab);
+            return last.keep === keep && last.rows.length === count &&
+              last.count === `: ${count} kept on this device`;
+          }, {seen: () => last});
+      shown.push(last.rows);
+    }
+    assert.deepEqual(shown[1], shown[0], 'the second tab shows what the first does');
+    assert.deepEqual(shown[2], shown[0], 'the third tab shows what the first does');
+    const left = await stored(page.tab);
+    check(left === null ? null : JSON.parse(left));
+    for (const tab of tabs.slice(1)) {
+      await tab.close();
+    }
+    await page.finish();
+  });
+}
+
+// Run before the page's own scripts: while window.deaf is true, the page
+// hears nothing from its other tabs, as a tab that has not yet been told.
+function deafWhenAsked() {
+  const Channel = window.BroadcastChannel;
+  window.BroadcastChannel = class extends Channel {
+    addEventListener(type, listener, options) {
+      super.addEventListener(type, (event) => window.deaf || listener(event), options);
+    }
+  };
+}
+
+test(`${kEngine}: a report in a tab not yet told that keeping has stopped is not kept`,
+    {skip: kEngine === 'webkit' && 'WebKit\'s driver cannot run a script before the page\'s',
+      timeout: 180000}, async () => {
+      const page = await pageWithTwo();
+      const other = await page.tab.sibling();
+      await other.beforeEachLoad(deafWhenAsked);
+      await other.goto(page.server.url);
+      await waitForStdout(other, kNameQuestion);
+      await openSection(other);
+      await waitForRows(other, 2);
+      await other.evaluate(() => {
+        window.deaf = true;
+      });
+      await allButTheLastEnter(other);
+      await page.tab.click('#keep-results');
+      await waitFor('the question whether to delete', () => asking(page.tab));
+      const atStop = await stored(page.tab);
+      assert.equal((await seen(other)).keep, true, 'the other tab has not been told');
+      await other.press('\n');
+      await waitForStatus(other, /^This result was not kept: results are no longer kept on this device\. What was kept is as it was\.$/);
+      // The refusal read what is kept again.
+      await waitFor('keeping off in the other tab', async () => !(await seen(other)).keep);
+      assert.equal(await stored(page.tab), atStop, 'nothing kept after the stop');
+      await other.close();
       await page.finish();
     });
 
