@@ -26,6 +26,12 @@ const isText = (value) => typeof value === 'string';
 // Milliseconds since 1970 of a result's date and time.
 export const timeOf = ({at}) => Date.parse(at);
 
+// Whether result `a` is later than result `b`. Their dates and times, in
+// toISOString()'s form, are in the order of their texts for the years 0 to
+// 9999, which have no sign; read as times, they take longer.
+export const isLater = (a, b) => (a.at.charCodeAt(0) >= 48 && b.at.charCodeAt(0) >= 48 ?
+  a.at > b.at : timeOf(a) > timeOf(b));
+
 // The hours of a result in the order of the program's devices.
 export const hoursOf = ({hours}) => kDevices.map((device) => hours[device]);
 

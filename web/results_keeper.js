@@ -9,7 +9,7 @@
 // program's own code gives for them. The section where a person sees and
 // changes all this (results_section.js) loads when it is first opened.
 
-import {hoursByDevice, timeOf} from './results_format.js';
+import {hoursByDevice, isLater, timeOf} from './results_format.js';
 import {Refusal, ResultStore, StoreUnavailable} from './results_store.js';
 
 const kFigures = ['hourly', 'daily', 'yearly', 'band'];
@@ -31,20 +31,32 @@ export function whyNot(error) {
 }
 
 // What is kept once the store has kept `added` too: the results newest
-// first, as the store gives them.
+// first, as the store gives them. Each added result's place is found by
+// halving, so that one report among ten thousand looks at a dozen.
 export function withAdded(kept, added) {
   const fresh = added.map((result) => ({result, time: timeOf(result)}))
-      .sort((a, b) => b.time - a.time);
+      .sort((a, b) => b.time - a.time).map(({result}) => result);
+  const old = kept.results;
   const results = [];
-  let next = 0;
-  for (const result of kept.results) {
-    const time = timeOf(result);
-    while (next < fresh.length && fresh[next].time > time) {
-      results.push(fresh[next++].result);
+  let from = 0;
+  for (const result of fresh) {
+    let [low, high] = [from, old.length];
+    while (low < high) {
+      const middle = Math.floor((low + high) / 2);
+      if (isLater(old[middle], result)) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    for (; from < low; ++from) {
+      results.push(old[from]);
     }
     results.push(result);
   }
-  results.push(...fresh.slice(next).map(({result}) => result));
+  for (; from < old.length; ++from) {
+    results.push(old[from]);
+  }
   return {...kept, results};
 }
 

@@ -23,8 +23,11 @@ const kChoiceKey = 'choice';
 const kGoalKey = 'goal';
 const kChannel = 'quorvane-results';
 const kLegacyKey = 'quorvane-results';
-// So many writes at a time, between which the page can do other work.
-const kWritesAtATime = 500;
+// So many reads, and so many writes, at a time, between which the page can
+// do other work: a write copies its result there and then, and five
+// hundred of them took most of a long task.
+const kReadsAtATime = 500;
+const kWritesAtATime = 100;
 
 // A change the store does not make, and why, in words for the person.
 export class Refusal extends Error {}
@@ -183,9 +186,9 @@ export class ResultStore {
     let after = null;
     for (;;) {
       const range = after === null ? null : IDBKeyRange.lowerBound(after, true);
-      const page = await settled(results.getAll(range, kWritesAtATime));
+      const page = await settled(results.getAll(range, kReadsAtATime));
       take(page);
-      if (page.length < kWritesAtATime) {
+      if (page.length < kReadsAtATime) {
         return;
       }
       after = page.at(-1).at;

@@ -32,6 +32,18 @@ function formatted(date, options) {
 }
 
 export const when = (at) => formatted(new Date(at), kWhen);
+
+// A result's time and hourly figure as numbers, read once for each result:
+// the chart reads every kept result each time it is drawn.
+const numbers = new WeakMap();
+function numbersOf(result) {
+  let held = numbers.get(result);
+  if (held === undefined) {
+    held = {time: timeOf(result), hourly: Number(result.hourly)};
+    numbers.set(result, held);
+  }
+  return held;
+}
 const day = (time) => formatted(new Date(time), kDay);
 
 function cell(tag, text, attributes = {}) {
@@ -177,9 +189,8 @@ export class ResultsView {
   // each stretch of time that one point would take shows its lowest and
   // highest figure.
   static chart(newestFirst, goal) {
-    const times = newestFirst.map(timeOf).reverse();
-    const figures = newestFirst.map(({hourly}) => Number(hourly)).reverse();
-    const [first, last] = [times[0], times.at(-1)];
+    const count = newestFirst.length;
+    const [first, last] = [numbersOf(newestFirst[count - 1]).time, numbersOf(newestFirst[0]).time];
     const span = last - first;
     const x = (time) => (span === 0 ? (kLeft + kRight) / 2 :
       kLeft + ((time - first) / span) * (kRight - kLeft));
@@ -196,26 +207,28 @@ export class ResultsView {
         x2: kRight, y2: y(Number(goal.hourly))}), svgElement('text', {'class': 'goal-name',
         'x': kRight, 'y': y(Number(goal.hourly)) - 3, 'text-anchor': 'end'}, 'goal'));
     }
-    const points = [];
+    // Oldest first, the lowest and highest figure of each pixel column.
     const columns = new Map();
-    for (const [index, time] of times.entries()) {
-      const column = Math.round(x(time));
+    for (let index = count - 1; index >= 0; --index) {
+      const numbers = numbersOf(newestFirst[index]);
+      const column = Math.round(x(numbers.time));
       const held = columns.get(column);
-      const point = {index, x: x(time), y: y(figures[index])};
       if (held === undefined) {
-        columns.set(column, {low: point, high: point});
-      } else {
-        held.low = point.y > held.low.y ? point : held.low;
-        held.high = point.y < held.high.y ? point : held.high;
+        columns.set(column, {low: numbers, high: numbers});
+      } else if (numbers.hourly < held.low.hourly) {
+        held.low = numbers;
+      } else if (numbers.hourly > held.high.hourly) {
+        held.high = numbers;
       }
     }
+    const points = [];
     for (const {low, high} of columns.values()) {
-      points.push(...(low === high ? [low] : [low, high].sort((a, b) => a.index - b.index)));
+      points.push(...(low === high ? [low] : [low, high].sort((a, b) => a.time - b.time)));
     }
+    const placed = points.map(({time, hourly}) => ({x: x(time), y: y(hourly)}));
     svg.append(svgElement('polyline', {class: 'line',
-      points: points.map((point) => `${point.x},${point.y}`).join(' ')}),
-    ...points.map((point) => svgElement('circle', {class: 'marker', cx: point.x, cy: point.y,
-      r: 3})));
+      points: placed.map((point) => `${point.x},${point.y}`).join(' ')}),
+    ...placed.map((point) => svgElement('circle', {class: 'marker', cx: point.x, cy: point.y, r: 3})));
     // The days, or the times on a day of its own.
     const label = day(first) !== day(last) ? day : (time) =>
       new Date(time).toLocaleTimeString(undefined, {timeStyle: 'short'});

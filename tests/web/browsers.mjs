@@ -331,6 +331,13 @@ class PuppeteerTab {
     return this.#input(`click ${selector}`, () => this.page.click(selector));
   }
 
+  // The file at `file` picked in the file field at `selector`, as a
+  // person's file chooser would pick it.
+  pickFile(selector, file) {
+    return this.#call(`pick ${file} in ${selector}`,
+        async () => (await this.page.$(selector)).uploadFile(file));
+  }
+
   // A finger's tap where the engine has touch, otherwise a click.
   tap(selector) {
     return kEngine === 'chromium' ?
@@ -605,6 +612,11 @@ class WebDriverTab {
   click(selector) {
     return this.#command(`click ${selector}`,
         (session) => session.findElement(By.css(selector)).click());
+  }
+
+  pickFile(selector, file) {
+    return this.#command(`pick ${file} in ${selector}`,
+        (session) => session.findElement(By.css(selector)).sendKeys(file));
   }
 
   // The window is sized so that the page's viewport gets the size asked

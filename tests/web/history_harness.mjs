@@ -27,17 +27,19 @@ export const kSecond = {input: 'y\nAl\ny\n10\ny\n5\nn\nn\n', hours: [10, 5, 0, 0
 export const hoursOf = ({hours}) =>
   Object.fromEntries(kDevices.map((device, i) => [device, hours[i]]));
 
-// What the section shows: its table's rows, as text, newest first, and the
-// chart's points.
+// What the section shows: its table's rows, as text, newest first, how
+// many older ones the button for more would show, and the chart's points.
 export function section() {
   const rows = [...document.querySelectorAll('#results-table tbody tr')].map((row) =>
     [...row.cells].map((cell) => cell.textContent));
   const status = document.getElementById('results-status').textContent;
   const points = [...document.querySelectorAll('#results-chart circle')].map((point) =>
     Number(point.getAttribute('cy')));
+  const more = document.getElementById('results-more');
   return {rows, status, points, keep: document.getElementById('keep-results').checked,
     keepDisabled: document.getElementById('keep-results').disabled,
-    count: document.getElementById('results-count').textContent};
+    count: document.getElementById('results-count').textContent,
+    older: more.hidden ? 0 : Number(/ of (\d+) older$/.exec(more.textContent)?.[1])};
 }
 
 export const seen = (tab) => tab.evaluate(section);
@@ -133,13 +135,11 @@ export function importFile(tab, name, text) {
 // Picks a file written to disk, as a person's file chooser would: the page
 // reads it from there, and the test's own script carries none of it (a
 // megabyte handed to the page in a script is a long task of the test's).
-// Chromium only.
 export async function pickFile(tab, name, text) {
   const folder = await mkdtemp(path.join(os.tmpdir(), 'quorvane-pick-'));
   try {
     await writeFile(path.join(folder, name), text);
-    const field = await tab.page.$('#results-file');
-    await field.uploadFile(path.join(folder, name));
+    await tab.pickFile('#results-file', path.join(folder, name));
   } finally {
     await rm(folder, {recursive: true, force: true});
   }

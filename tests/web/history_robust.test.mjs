@@ -292,7 +292,7 @@ for (const {what, act} of kThreeTabs) {
       await waitFor(`tab ${index + 1} to show ${count} results, keeping ${keep ? 'on' : 'off'}`,
           async () => {
             last = await seen(tab);
-            return last.keep === keep && last.rows.length === count &&
+            return last.keep === keep && last.rows.length + last.older === count &&
               last.count === `: ${count} kept on this device`;
           }, {seen: () => last});
       shown.push(last.rows);
@@ -586,11 +586,9 @@ test(`${kEngine}: with ten thousand results kept, keeping, deleting and importin
   await waitFor('10,002 kept', () => tab.evaluate(() =>
     /: 10002 kept/.test(document.getElementById('results-count').textContent)));
   // A page of rows is built, and the button for more counts the rest.
-  const {rows, more} = await tab.evaluate(() => ({
-    rows: document.querySelectorAll('#results-table tbody tr').length,
-    more: document.getElementById('results-more').textContent}));
-  const older = Number(/ of (\d+) older$/.exec(more)?.[1]);
-  assert.ok(rows > 0 && rows < 1000 && rows + older === 10002, `${rows} rows built; "${more}"`);
+  const {rows, older} = await seen(tab);
+  assert.ok(rows.length > 0 && rows.length < 1000 && rows.length + older === 10002,
+      `${rows.length} rows built, and ${older} older`);
   // The measure sees the page's tasks: one made to take 150 ms is seen.
   const made = await longestTask(tab, () => tab.evaluate(() => new Promise((resolve) => {
     setTimeout(() => {
@@ -607,7 +605,7 @@ test(`${kEngine}: with ten thousand results kept, keeping, deleting and importin
   const importing = await longestTask(tab, async () => {
     const many = exportOf(copies(first, 5800, 3600000));
     assert.ok(many.length > 1000000 && many.length <= 1048576, `${many.length} bytes`);
-    await (kEngine === 'webkit' ? importFile : pickFile)(tab, 'many.json', many);
+    await pickFile(tab, 'many.json', many);
     await waitForStatus(tab, /^many\.json: 5800 results added, 0 kept already\.$/);
   });
   const deleting = await longestTask(tab, async () => {
