@@ -102,10 +102,6 @@ export async function waitForValue(what, check, {seconds = kStateSeconds, seen =
   return value;
 }
 
-// waitUntilTrue under its former name, for the tests of the page's results
-// (history*.mjs) until they take the new one.
-export const waitFor = waitUntilTrue;
-
 // One line, whatever seen() gives or however it fails.
 async function describe(seen) {
   if (!seen) {

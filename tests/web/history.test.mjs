@@ -12,7 +12,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {waitFor} from './bounds.mjs';
+import {waitUntilTrue} from './bounds.mjs';
 import {assertOutputs, browserForTheseTests, kEngine, kNameQuestion, kServiceWorker, kSiteFiles,
   openPage, servePage, transcript, waitForEnd, waitForStdout} from './page_harness.mjs';
 import {hoursOf, kFirst, kSecond, openSection, printedFigures, seen, stored, twoKept,
@@ -70,7 +70,7 @@ test(`${kEngine}: nothing is kept until the person chooses; then two results are
     assert.equal(reloaded.keep, true, 'the choice is remembered');
     assert.equal(reloaded.points.length, 2);
 
-    await waitFor('the service worker to control the page',
+    await waitUntilTrue('the service worker to control the page',
         () => tab.evaluate(() => Boolean(navigator.serviceWorker?.controller)));
     await server.close();
     if (kEngine === 'chromium') {
@@ -123,7 +123,7 @@ test(`${kEngine}: one result deleted, then all; taking the choice back asks whet
       await waitForRows(tab, 1);
       for (const [answer, left] of [['#results-no', 1], ['#results-yes', 0]]) {
         await tab.click('#keep-results');
-        await waitFor('the question whether to delete', () => tab.evaluate(() =>
+        await waitUntilTrue('the question whether to delete', () => tab.evaluate(() =>
           !document.getElementById('results-question').hidden));
         await tab.click(answer);
         await waitForRows(tab, left);

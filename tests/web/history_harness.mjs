@@ -11,7 +11,7 @@ import {mkdtemp, readFile, rm, writeFile} from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 
-import {waitFor} from './bounds.mjs';
+import {waitUntilTrue} from './bounds.mjs';
 import {waitForStdout} from './page_harness.mjs';
 
 const constants = JSON.parse(await readFile(process.env.QUORVANE_PROGRAM_CONSTANTS, 'utf8'));
@@ -69,7 +69,7 @@ export const stored = (tab) => tab.evaluate((name) => new Promise((resolve, reje
 
 export async function waitForRows(tab, count) {
   let last = null;
-  await waitFor(`${count} results in the table`, async () => {
+  await waitUntilTrue(`${count} results in the table`, async () => {
     last = await seen(tab);
     return last.rows.length === count;
   }, {seen: () => last});
@@ -78,7 +78,7 @@ export async function waitForRows(tab, count) {
 
 export async function waitForStatus(tab, pattern) {
   let last = null;
-  await waitFor(`the section to say ${pattern}`, async () => {
+  await waitUntilTrue(`the section to say ${pattern}`, async () => {
     last = await seen(tab);
     return pattern.test(last.status);
   }, {seen: () => last});
@@ -103,7 +103,7 @@ export async function twoReports(tab) {
   await tab.press(kFirst.input);
   await waitForStdout(tab, 'again? (Y/N)\n');
   await tab.press(kSecond.input);
-  await waitFor('two reports', () => tab.evaluate(() =>
+  await waitUntilTrue('two reports', () => tab.evaluate(() =>
     document.querySelectorAll('#transcript figure').length === 2));
 }
 

@@ -12,7 +12,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {waitFor} from './bounds.mjs';
+import {waitUntilTrue} from './bounds.mjs';
 import {browserForTheseTests, kEndOfInput, kEngine, kNameQuestion, kProgramConstants, openPage,
   waitForStdout} from './page_harness.mjs';
 import {catchDownloads} from './keeping_harness.mjs';
@@ -66,7 +66,7 @@ test(`${kEngine}: deleting in one tab while the other imports: nothing deleted c
       const other = await secondTab(page);
       await importFile(page.tab, 'many.json', exportOf(copies(page.first, 1500)));
       await other.click('#keep-results');
-      await waitFor('the question whether to delete', () => other.evaluate(() =>
+      await waitUntilTrue('the question whether to delete', () => other.evaluate(() =>
         !document.getElementById('results-question').hidden));
       await other.click('#results-yes');
       await waitForStatus(other, /^The results kept were deleted\.$/);
@@ -86,17 +86,17 @@ test(`${kEngine}: a question about deleting is withdrawn when its choice is undo
       const question = (tab) => tab.evaluate(() =>
         !document.getElementById('results-question').hidden);
       await page.tab.click('#keep-results');
-      await waitFor('the question whether to delete', () => question(page.tab));
+      await waitUntilTrue('the question whether to delete', () => question(page.tab));
       await page.tab.click('#keep-results');
-      await waitFor('the question to be withdrawn', async () => !(await question(page.tab)));
+      await waitUntilTrue('the question to be withdrawn', async () => !(await question(page.tab)));
       assert.equal((await kept(page.tab)).results.length, 2, 'nothing deleted');
       const other = await secondTab(page);
       // The first tab is behind the second now: clicked from within.
       await page.tab.evaluate(() => document.getElementById('keep-results').click());
-      await waitFor('the question whether to delete', () => question(page.tab));
-      await waitFor('keeping off in the other tab', async () => !(await seen(other)).keep);
+      await waitUntilTrue('the question whether to delete', () => question(page.tab));
+      await waitUntilTrue('keeping off in the other tab', async () => !(await seen(other)).keep);
       await other.click('#keep-results');
-      await waitFor('the question to be withdrawn by the other tab',
+      await waitUntilTrue('the question to be withdrawn by the other tab',
           async () => !(await question(page.tab)));
       await other.close();
       assert.equal((await kept(page.tab)).results.length, 2, 'nothing deleted');
@@ -113,7 +113,7 @@ const kDeletedElsewhere = [
   }],
   ['all deleted as keeping stopped', async (other) => {
     await other.click('#keep-results');
-    await waitFor('the question whether to delete', () => asking(other));
+    await waitUntilTrue('the question whether to delete', () => asking(other));
     await other.click('#results-yes');
     await waitForStatus(other, /^The results kept were deleted\.$/);
     return [];
@@ -132,9 +132,9 @@ for (const [what, remove] of kDeletedElsewhere) {
     // Keeping stopped, what is kept left, and keeping started again.
     if ((await seen(tab)).keep) {
       await tab.click('#keep-results');
-      await waitFor('the question whether to delete', () => asking(tab));
+      await waitUntilTrue('the question whether to delete', () => asking(tab));
       await tab.click('#results-no');
-      await waitFor('keeping off', async () => !(await seen(tab)).keep);
+      await waitUntilTrue('keeping off', async () => !(await seen(tab)).keep);
     }
     await tab.click('#keep-results');
     await waitForStatus(tab, /^Your results are kept on this device from now on/);
@@ -169,7 +169,7 @@ async function reports(tab, count) {
     await tab.press(index === 0 && fresh ? kFirst.input : kSecond.input);
   }
   let now = before;
-  await waitFor(`${count} more reports drawn (${before} before)`, async () => {
+  await waitUntilTrue(`${count} more reports drawn (${before} before)`, async () => {
     now = await figuresDrawn(tab);
     return now === before + count;
   }, {seen: () => `${now} drawn`});
@@ -235,7 +235,7 @@ const kThreeTabs = [
         }
       })(),
     ]);
-    await waitFor('the question whether to delete', () => asking(stopping));
+    await waitUntilTrue('the question whether to delete', () => asking(stopping));
     await stopping.click('#results-yes');
     await waitForStatus(stopping, /^The results kept were deleted\.$/);
     // Imported before the deletion, or refused after it.
@@ -256,14 +256,15 @@ const kThreeTabs = [
     await Promise.all([stopping.click('#keep-results'),
       ...reporting.map((tab) => tab.press('\n'))]);
     // Asked once keeping is off in the store: every change after sees it.
-    await waitFor('the question whether to delete', () => asking(stopping));
+    await waitUntilTrue('the question whether to delete', () => asking(stopping));
     const atStop = await stored(stopping);
     for (const [index, tab] of reporting.entries()) {
       let now = null;
-      await waitFor(`the report made with the stop, in reporting tab ${index + 1}`, async () => {
-        now = await figuresDrawn(tab);
-        return now === drawn[index] + 1;
-      }, {seen: () => `${now} drawn`});
+      await waitUntilTrue(`the report made with the stop, in reporting tab ${index + 1}`,
+          async () => {
+            now = await figuresDrawn(tab);
+            return now === drawn[index] + 1;
+          }, {seen: () => `${now} drawn`});
     }
     await Promise.all(reporting.map((tab) => reports(tab, 1)));
     await stopping.click('#results-no');
@@ -289,8 +290,8 @@ for (const {what, act} of kThreeTabs) {
     const shown = [];
     for (const [index, tab] of tabs.entries()) {
       let last = null;
-      await waitFor(`tab ${index + 1} to show ${count} results, keeping ${keep ? 'on' : 'off'}`,
-          async () => {
+      await waitUntilTrue(`tab ${index + 1} to show ${count} results, keeping ` +
+          `${keep ? 'on' : 'off'}`, async () => {
             last = await seen(tab);
             return last.keep === keep && last.rows.length + last.older === count &&
               last.count === `: ${count} kept on this device`;
@@ -334,13 +335,13 @@ test(`${kEngine}: a report in a tab not yet told that keeping has stopped is not
       });
       await allButTheLastEnter(other);
       await page.tab.click('#keep-results');
-      await waitFor('the question whether to delete', () => asking(page.tab));
+      await waitUntilTrue('the question whether to delete', () => asking(page.tab));
       const atStop = await stored(page.tab);
       assert.equal((await seen(other)).keep, true, 'the other tab has not been told');
       await other.press('\n');
       await waitForStatus(other, /^This result was not kept: results are no longer kept on this device\. What was kept is as it was\.$/);
       // The refusal read what is kept again.
-      await waitFor('keeping off in the other tab', async () => !(await seen(other)).keep);
+      await waitUntilTrue('keeping off in the other tab', async () => !(await seen(other)).keep);
       assert.equal(await stored(page.tab), atStop, 'nothing kept after the stop');
       await other.close();
       await page.finish();
@@ -363,11 +364,11 @@ for (const [what, legacy] of Object.entries(kLegacy)) {
     assert.equal(await tab.evaluate(() => document.getElementById('reply').disabled), false,
         'the dialogue runs');
     await openSection(tab);
-    await waitFor('the notice of what cannot be read', () => tab.evaluate(() =>
+    await waitUntilTrue('the notice of what cannot be read', () => tab.evaluate(() =>
       !document.getElementById('results-unreadable').hidden));
     await tab.click('#keep-results');
     await waitForRows(tab, 0);
-    await waitFor('keeping on', async () => (await seen(tab)).keep);
+    await waitUntilTrue('keeping on', async () => (await seen(tab)).keep);
     assert.equal(await tab.evaluate((key) => localStorage.getItem(key), kLegacyKey), legacy,
         'not written over');
     const downloads = await catchDownloads(tab);
@@ -583,7 +584,7 @@ test(`${kEngine}: with ten thousand results kept, keeping, deleting and importin
   await tab.goto(server.url);
   await waitForStdout(tab, kNameQuestion);
   await openSection(tab);
-  await waitFor('10,002 kept', () => tab.evaluate(() =>
+  await waitUntilTrue('10,002 kept', () => tab.evaluate(() =>
     /: 10002 kept/.test(document.getElementById('results-count').textContent)));
   // A page of rows is built, and the button for more counts the rest.
   const {rows, older} = await seen(tab);
@@ -617,7 +618,7 @@ test(`${kEngine}: with ten thousand results kept, keeping, deleting and importin
   const keeping = await longestTask(tab, async () => {
     await tab.evaluate(() => document.getElementById('reply').focus());
     await tab.press(kFirst.input);
-    await waitFor('15,802 kept', () => tab.evaluate(() =>
+    await waitUntilTrue('15,802 kept', () => tab.evaluate(() =>
       /: 15802 kept/.test(document.getElementById('results-count').textContent)));
   });
   const told = ({thread, wall}) => (thread === null ? `${wall} ms between turns` :
