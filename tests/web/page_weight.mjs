@@ -39,13 +39,15 @@ async function firstScripts(name = 'page.js', found = new Set()) {
   return found;
 }
 
-test(`what a first visit loads weighs at most ${kMostGzipped} bytes gzipped`, async () => {
+test(`what a first visit loads weighs at most ${kMostGzipped} bytes gzipped`, async (t) => {
   const names = [...kAlwaysLoaded, ...await firstScripts()].sort();
   const gzipped = async (name) => (await within(kCallSeconds, `gzip to compress ${name}`,
       (signal) => promisify(execFile)('gzip', ['-9nc', path.join(pageDir, name)],
           {encoding: 'buffer', maxBuffer: 1 << 24, signal}))).stdout;
   const weights = await Promise.all(names.map(async (name) => [name, (await gzipped(name)).length]));
   const total = weights.reduce((sum, [, weight]) => sum + weight, 0);
+  t.diagnostic(`${total} bytes gzipped: ${weights.map(([name, weight]) => `${name} ${weight}`)
+      .join(', ')}`);
   assert.ok(total <= kMostGzipped, `the page weighs ${total} bytes gzipped (` +
       `${weights.map(([name, weight]) => `${name} ${weight}`).join(', ')}), over ${kMostGzipped}`);
 });
