@@ -14,7 +14,7 @@ import {test} from 'node:test';
 
 import {waitUntilTrue} from './bounds.mjs';
 import {assertOutputs, browserForTheseTests, kEngine, kNameQuestion, kServiceWorker, kSiteFiles,
-  openPage, servePage, transcript, waitForEnd, waitForStdout} from './page_harness.mjs';
+  openPage, servePage, tabTo, transcript, waitForEnd, waitForStdout} from './page_harness.mjs';
 import {hoursOf, kFirst, kSecond, openSection, printedFigures, seen, stored, twoKept,
   waitForRows, waitForStatus} from './history_harness.mjs';
 
@@ -215,27 +215,17 @@ test(`${kEngine}: with the storage turned off, the page says so once and runs as
 const focused = (tab) => tab.evaluate(() => document.activeElement.id ||
     document.activeElement.tagName.toLowerCase());
 
-async function tabTo(tab, wanted) {
-  for (let presses = 0; presses < 12; ++presses) {
-    if ((await focused(tab)) === wanted) {
-      return;
-    }
-    await tab.press({key: 'Tab'});
-  }
-  assert.fail(`Tab did not reach ${wanted}; it is on ${await focused(tab)}`);
-}
-
 test(`${kEngine}: from the keyboard alone: open, keep, delete`, {timeout: 90000}, async () => {
   const {tab, finish} = await openPage(browser.browser);
   await tab.press(kFirst.input);
   await waitForStdout(tab, 'again? (Y/N)\n');
-  await tabTo(tab, 'results-title');
+  await tabTo(tab, 'results-title', focused);
   await tab.press('\n');
   assert.equal(await tab.evaluate(() => document.getElementById('results').open), true);
-  await tabTo(tab, 'keep-results');
+  await tabTo(tab, 'keep-results', focused);
   await tab.press(' ');
   await waitForRows(tab, 1);
-  await tabTo(tab, 'results-table');
+  await tabTo(tab, 'results-table', focused);
   await tab.press({key: 'Tab'});
   assert.equal(await tab.evaluate(() => document.activeElement.textContent), 'Delete');
   await tab.press('\n');

@@ -297,6 +297,18 @@ export async function waitForEnd(tab) {
   return state(tab);
 }
 
+// Presses Tab until `wanted` has the keyboard, as `focused(tab)` names
+// what has it, a few times at most.
+export async function tabTo(tab, wanted, focused) {
+  for (let presses = 0; presses < 12; ++presses) {
+    if ((await focused(tab)) === wanted) {
+      return;
+    }
+    await tab.press({key: 'Tab'});
+  }
+  assert.fail(`Tab did not reach ${wanted}; it is on ${await focused(tab)}`);
+}
+
 // The field's text.
 export function fieldText(tab) {
   return tab.evaluate(() => document.getElementById('reply').value);

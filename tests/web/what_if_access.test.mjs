@@ -17,7 +17,7 @@ import {test} from 'node:test';
 import {axeViolations} from './accessibility.mjs';
 import {testMilliseconds, waitUntilTrue} from './bounds.mjs';
 import {browserForTheseTests, inEachColourScheme, kBackspace, keptForOffline, kEngine,
-  kNameQuestion, kNoNetwork, kSessionInBand, networkOff, openPage, waitForStdout}
+  kNameQuestion, kNoNetwork, kSessionInBand, networkOff, openPage, tabTo, waitForStdout}
   from './page_harness.mjs';
 import {setHours, shown, toggleUsed, waitForWhatIf} from './what_if_harness.mjs';
 
@@ -42,17 +42,6 @@ async function openWhatIf(tab) {
 // What has the keyboard: its id, or its text.
 const focused = (tab) => tab.evaluate(() => document.activeElement.id ||
     document.activeElement.textContent);
-
-// Presses Tab until `wanted` has the keyboard, a few times at most.
-async function tabTo(tab, wanted) {
-  for (let presses = 0; presses < 12; ++presses) {
-    if ((await focused(tab)) === wanted) {
-      return;
-    }
-    await tab.press({key: 'Tab'});
-  }
-  assert.fail(`Tab did not reach ${wanted}; it is on ${await focused(tab)}`);
-}
 
 const kReset = 'Back to your report\'s hours';
 const used = (position) => `what-if-used-${position}`;
@@ -86,7 +75,7 @@ test(`${kEngine}: from the keyboard alone, the what-if is reached, changed and r
       const {tab, finish} = await openPage(browser.browser);
       await report(tab);
       // From the answer field, where the keyboard is after the report.
-      await tabTo(tab, 'what-if-title');
+      await tabTo(tab, 'what-if-title', focused);
       await tab.press('\n');
       await waitForWhatIf(tab, kReport.figure);
       for (const {how, steps} of kWalks) {
