@@ -9,7 +9,7 @@
 // program's own code gives for them. The section where a person sees and
 // changes all this (results_section.js) loads when it is first opened.
 
-import {hoursByDevice, isLater, timeOf} from './results_format.js';
+import {hoursByDevice, isLater} from './results_format.js';
 import {Refusal, ResultStore, StoreUnavailable} from './results_store.js';
 
 const kFigures = ['hourly', 'daily', 'yearly', 'band'];
@@ -34,8 +34,7 @@ export function whyNot(error) {
 // first, as the store gives them. Each added result's place is found by
 // halving, so that one report among ten thousand looks at a dozen.
 export function withAdded(kept, added) {
-  const fresh = added.map((result) => ({result, time: timeOf(result)}))
-      .sort((a, b) => b.time - a.time).map(({result}) => result);
+  const fresh = [...added].sort((a, b) => (isLater(a, b) ? -1 : Number(isLater(b, a))));
   const old = kept.results;
   const results = [];
   let from = 0;

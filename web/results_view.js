@@ -85,11 +85,11 @@ export class ResultsView {
     said.hidden = goal === null;
     if (goal !== null) {
       const newest = results[0];
-      said.textContent = newest === undefined || this.fromGoal === null ?
-        `Your goal: ${goal.hourly} gCO2e an hour.` :
+      const difference = newest === undefined || this.fromGoal === null ? null :
+        this.fromGoal(newest);
+      said.textContent = difference === null ? `Your goal: ${goal.hourly} gCO2e an hour.` :
         `Your goal: ${goal.hourly} gCO2e an hour. Your newest result, ${newest.hourly}, ` +
-          (ResultsView.reaches(this.fromGoal(newest)) ? 'reaches it.' :
-            `is ${this.fromGoal(newest)} above it.`);
+          (ResultsView.reaches(difference) ? 'reaches it.' : `is ${difference} above it.`);
     }
   }
 
